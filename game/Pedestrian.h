@@ -1,0 +1,25 @@
+// Pedestrian: the walking man, a MeshObject with a kinematic walk (30 units/s
+// forwards or backwards, 15 sideways) and a mouse-driven heading and pitch.
+#pragma once
+
+#include "game/MeshObject.h"
+
+class Pedestrian : public MeshObject {
+public:
+    Pedestrian();
+
+    void SetWalk(float value);      // -1, 0 or +1
+    void SetStrafe(float value);    // -1, 0 or +1 (along +L)
+    // axis 1.0 tilts the pitch, 2.0 turns the heading; counts are mouse counts.
+    void MouseLook(float axis, int counts);
+    void Step(float dt);
+
+    float GetWalk() const { return m_walkInput; }
+    float GetStrafe() const { return m_strafeInput; }
+    Vector3 GetLocalVelocity() const { return m_localVelocity; }
+
+private:
+    Vector3 m_localVelocity;  // x forward walking speed, y sideways speed along L
+    float m_walkInput;
+    float m_strafeInput;
+};

@@ -1,0 +1,43 @@
+// Contract between the modules of the Linux platform layer (window and messages,
+// Direct3D device, DirectInput, D3DX). Nothing outside platform/src includes it.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <functional>
+#include <vector>
+
+namespace vxplat {
+
+// What a host chose through vxhost.h, and the frame bookkeeping shared by the modules.
+struct HostState {
+    double fixedStep = 0.0;          // > 0: fixed clock
+    bool offscreen = false;          // SDL "offscreen" video driver, hidden window
+    bool nonBlockingMessageBoxes = false;
+    std::function<void(int)> onPresent;
+    int presentCount = 0;
+    // Scripted input items: frame, DIK code or DIMOFS offset, data.
+    struct ScriptedItem { int frame; bool mouse; DWORD ofs; DWORD data; };
+    std::vector<ScriptedItem> scripted;
+};
+HostState& Host();
+
+// Window layer. Initialises SDL video on first use (honouring the offscreen choice).
+bool EnsureVideo();
+// The SDL window behind a window handle (created with SDL_WINDOW_OPENGL), or null.
+SDL_Window* WindowFromHwnd(HWND hwnd);
+// Client-area size of the window in pixels.
+void ClientSize(HWND hwnd, int* width, int* height);
+
+// Device layer: Present calls this after the picture is on screen.
+void NotifyPresent();
+// The device registers how to read its last presented picture (RGBA, top row first).
+void SetBackBufferReader(std::function<bool(std::vector<uint8_t>&, int&, int&)> reader);
+
+// Text conversion for message boxes, window titles and fonts.
+std::string Cp1252ToUtf8(const char* text);
+
+}  // namespace vxplat

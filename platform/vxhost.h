@@ -1,0 +1,45 @@
+// The automation seam: how a host (varnex-replay, tests) drives the game without
+// a player. Everything here is chosen before WinMain runs; the game itself never
+// includes this header and behaves the same whether a host is present or not.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vxhost {
+
+// Fixed clock: QueryPerformanceCounter advances so that every frame's elapsed
+// time equals `secondsPerFrame` (the first frame included). 0 restores the real clock.
+void UseFixedClock(double secondsPerFrame);
+
+// Offscreen surface: no window is shown and no display is needed; the device
+// renders into its back buffer as usual and Present only hands it to the host.
+void UseOffscreenSurface(bool offscreen);
+
+// Message boxes never block: each is written to stderr as one line
+// "MessageBox: <caption>: <text>" (UTF-8) and answers IDOK.
+void UseNonBlockingMessageBoxes(bool nonBlocking);
+
+// Called after every Present with the index of the frame just presented (0 for
+// the first). The callback may read the picture (ReadBackBuffer) and end the run
+// with PostQuitMessage.
+void SetPresentCallback(std::function<void(int frame)> callback);
+
+// Scripted input, delivered to the reads of frame `frame` (a frame's reads see the
+// items scheduled for it, in the order scheduled). Keys are DirectInput codes.
+void ScriptKey(int frame, unsigned dik, bool down);
+// One DIMOFS_X item when dx != 0, then one DIMOFS_Y item when dy != 0.
+void ScriptMouse(int frame, int dx, int dy);
+
+// The picture of the last presented frame, RGBA, top row first.
+bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);
+
+// Number of Present calls so far (= index of the frame being run).
+int PresentCount();
+
+// Writes RGBA pixels (top row first) to a PNG file.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+
+}  // namespace vxhost
