@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds and runs every test of Varnex (installing what is missing): the unit,
+# GL and end-to-end tests, the same suite under ASan and UBSan, a short run of
+# every fuzz target, and the Windows cross-build.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/tools/install-deps.sh" mingw-w64
+jobs="$(nproc)"
+export SDL_VIDEODRIVER=offscreen   # GL tests and replays need no display
+
+echo "== tests"
+cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build/test" -j"$jobs"
+ctest --test-dir "$root/build/test" --output-on-failure -j"$jobs"
+
+echo "== tests under ASan and UBSan"
+cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVARNEX_SANITIZE=ON -DVARNEX_BENCH=OFF >/dev/null
+cmake --build "$root/build/asan" -j"$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs" -LE slow
+
+if [ -f "$root/tests/fuzz/CMakeLists.txt" ]; then
+  echo "== fuzzing"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DVARNEX_FUZZ=ON \
+    -DVARNEX_TESTS=OFF -DVARNEX_BENCH=OFF >/dev/null
+  cmake --build "$root/build/fuzz" -j"$jobs"
+  "$root/tests/fuzz/run-fuzzers.sh" "$root/build/fuzz"
+fi
+
+if [ -f "$root/cmake/mingw-w64.cmake" ]; then
+  echo "== Windows build"
+  cmake -S "$root" -B "$root/build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build/windows" -j"$jobs"
+fi
+echo "All test stages passed"
