@@ -39,5 +39,6 @@ void SetBackBufferReader(std::function<bool(std::vector<uint8_t>&, int&, int&)> 
 
 // Text conversion for message boxes, window titles and fonts.
 std::string Cp1252ToUtf8(const char* text);
+uint32_t Cp1252ToCodePoint(unsigned char c);  // 0xFFFD for the code page's holes
 
 }  // namespace vxplat
