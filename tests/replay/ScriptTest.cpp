@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "Script.h"
+
+namespace {
+
+TEST(ReplayScript, DirectivesKeepFileOrderAndDefaults) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScriptText("# a drive\n"
+                                "5 key UP down   # press\n"
+                                "2 mouse 10 0\n"
+                                "\n"
+                                "5 key up up\n"
+                                "9 shot end.png\n",
+                                "drive.txt", s, error))
+        << error;
+    EXPECT_DOUBLE_EQ(s.dt, 0.0166666675);
+    EXPECT_EQ(s.frames, 10);  // one past the last directive's frame
+    ASSERT_EQ(s.events.size(), 4u);
+    EXPECT_EQ(s.events[0].kind, ScriptEvent::Key);
+    EXPECT_EQ(s.events[0].dik, 0xC8u);
+    EXPECT_TRUE(s.events[0].down);
+    EXPECT_EQ(s.events[1].kind, ScriptEvent::Mouse);
+    EXPECT_EQ(s.events[1].dx, 10);
+    EXPECT_EQ(s.events[2].dik, 0xC8u);  // names are case-insensitive
+    EXPECT_FALSE(s.events[2].down);
+    EXPECT_EQ(s.events[3].file, "end.png");
+}
+
+TEST(ReplayScript, KeyNamesAndCodes) {
+    const struct { const char* name; unsigned code; } cases[] = {
+        {"ESCAPE", 0x01}, {"F1", 0x3B}, {"F11", 0x57}, {"RCONTROL", 0x9D}, {"DIK_P", 0x19},
+        {"0xC8", 0xC8}, {"0x00", 0}, {"0x100", 0}, {"NOSUCHKEY", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.code) << c.name;
+}
+
+TEST(ReplayScript, ErrorsNameFileAndLine) {
+    const struct { const char* text; const char* where; } cases[] = {
+        {"dt 0\n", "s.txt:1:"},                       // a step must be positive
+        {"frames ten\n", "s.txt:1:"},
+        {"\n\n3 key NOSUCH down\n", "s.txt:3:"},
+        {"3 key UP sideways\n", "s.txt:1:"},
+        {"3 mouse 1.5 0\n", "s.txt:1:"},
+        {"3 shot\n", "s.txt:1:"},
+        {"3 jump\n", "s.txt:1:"},
+        {"-1 key UP down\n", "s.txt:1:"},
+        {"go\n", "s.txt:1:"},
+    };
+    for (const auto& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(ParseScriptText(c.text, "s.txt", s, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
+    }
+}
+
+TEST(ReplayScript, ExplicitFrameCountAndStep) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScriptText("dt 0.02\nframes 3\n", "s", s, error)) << error;
+    EXPECT_DOUBLE_EQ(s.dt, 0.02);
+    EXPECT_EQ(s.frames, 3);
+}
+
+}  // namespace

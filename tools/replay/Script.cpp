@@ -1,0 +1,145 @@
+#include "Script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    unsigned code;
+};
+
+// DirectInput key names without their DIK_ prefix.
+const KeyName kKeys[] = {
+    {"ESCAPE", 0x01}, {"1", 0x02}, {"2", 0x03}, {"3", 0x04}, {"4", 0x05}, {"5", 0x06}, {"6", 0x07},
+    {"7", 0x08}, {"8", 0x09}, {"9", 0x0A}, {"0", 0x0B}, {"MINUS", 0x0C}, {"EQUALS", 0x0D}, {"BACK", 0x0E},
+    {"TAB", 0x0F}, {"Q", 0x10}, {"W", 0x11}, {"E", 0x12}, {"R", 0x13}, {"T", 0x14}, {"Y", 0x15},
+    {"U", 0x16}, {"I", 0x17}, {"O", 0x18}, {"P", 0x19}, {"LBRACKET", 0x1A}, {"RBRACKET", 0x1B},
+    {"RETURN", 0x1C}, {"LCONTROL", 0x1D}, {"A", 0x1E}, {"S", 0x1F}, {"D", 0x20}, {"F", 0x21},
+    {"G", 0x22}, {"H", 0x23}, {"J", 0x24}, {"K", 0x25}, {"L", 0x26}, {"SEMICOLON", 0x27},
+    {"APOSTROPHE", 0x28}, {"GRAVE", 0x29}, {"LSHIFT", 0x2A}, {"BACKSLASH", 0x2B}, {"Z", 0x2C},
+    {"X", 0x2D}, {"C", 0x2E}, {"V", 0x2F}, {"B", 0x30}, {"N", 0x31}, {"M", 0x32}, {"COMMA", 0x33},
+    {"PERIOD", 0x34}, {"SLASH", 0x35}, {"RSHIFT", 0x36}, {"MULTIPLY", 0x37}, {"LMENU", 0x38},
+    {"SPACE", 0x39}, {"CAPITAL", 0x3A}, {"F1", 0x3B}, {"F2", 0x3C}, {"F3", 0x3D}, {"F4", 0x3E},
+    {"F5", 0x3F}, {"F6", 0x40}, {"F7", 0x41}, {"F8", 0x42}, {"F9", 0x43}, {"F10", 0x44},
+    {"NUMLOCK", 0x45}, {"SCROLL", 0x46}, {"NUMPAD7", 0x47}, {"NUMPAD8", 0x48}, {"NUMPAD9", 0x49},
+    {"SUBTRACT", 0x4A}, {"NUMPAD4", 0x4B}, {"NUMPAD5", 0x4C}, {"NUMPAD6", 0x4D}, {"ADD", 0x4E},
+    {"NUMPAD1", 0x4F}, {"NUMPAD2", 0x50}, {"NUMPAD3", 0x51}, {"NUMPAD0", 0x52}, {"DECIMAL", 0x53},
+    {"OEM_102", 0x56}, {"F11", 0x57}, {"F12", 0x58}, {"F13", 0x64}, {"F14", 0x65}, {"F15", 0x66},
+    {"NUMPADEQUALS", 0x8D}, {"NUMPADENTER", 0x9C}, {"RCONTROL", 0x9D}, {"MUTE", 0xA0},
+    {"VOLUMEDOWN", 0xAE}, {"VOLUMEUP", 0xB0}, {"NUMPADCOMMA", 0xB3}, {"DIVIDE", 0xB5}, {"SYSRQ", 0xB7},
+    {"RMENU", 0xB8}, {"PAUSE", 0xC5}, {"HOME", 0xC7}, {"UP", 0xC8}, {"PRIOR", 0xC9}, {"LEFT", 0xCB},
+    {"RIGHT", 0xCD}, {"END", 0xCF}, {"DOWN", 0xD0}, {"NEXT", 0xD1}, {"INSERT", 0xD2}, {"DELETE", 0xD3},
+    {"LWIN", 0xDB}, {"RWIN", 0xDC}, {"APPS", 0xDD}, {"POWER", 0xDE}, {"SLEEP", 0xDF},
+};
+
+bool ParseInt(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 0);
+    return *end == '\0';
+}
+
+bool ParseReal(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0';
+}
+
+}  // namespace
+
+unsigned KeyCodeFromName(const std::string& name) {
+    std::string upper(name);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (upper.rfind("DIK_", 0) == 0) upper = upper.substr(4);
+    for (const KeyName& k : kKeys)
+        if (upper == k.name) return k.code;
+    long code = 0;
+    if (upper.rfind("0X", 0) == 0 && ParseInt(name, code) && code > 0 && code < 256) return static_cast<unsigned>(code);
+    return 0;
+}
+
+bool ParseScriptText(const std::string& text, const std::string& name, Script& script, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& reason) {
+        error = name + ":" + std::to_string(lineNumber) + ": " + reason;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+
+        if (w[0] == "dt") {
+            double dt = 0;
+            if (w.size() != 2 || !ParseReal(w[1], dt) || !(dt > 0 && dt < 10))
+                return fail("expected 'dt SECONDS' with 0 < SECONDS < 10");
+            script.dt = dt;
+            continue;
+        }
+        if (w[0] == "frames") {
+            long n = 0;
+            if (w.size() != 2 || !ParseInt(w[1], n) || n < 1 || n > 10000000)
+                return fail("expected 'frames N' with N >= 1");
+            script.frames = static_cast<int>(n);
+            continue;
+        }
+        long frame = 0;
+        if (!ParseInt(w[0], frame) || frame < 0 || frame > 10000000)
+            return fail("expected 'dt', 'frames' or a frame number, got '" + w[0] + "'");
+        if (w.size() < 2) return fail("missing directive after the frame number");
+
+        ScriptEvent e{};
+        e.frame = static_cast<int>(frame);
+        if (w[1] == "key") {
+            if (w.size() != 4 || (w[3] != "down" && w[3] != "up"))
+                return fail("expected 'FRAME key NAME down|up'");
+            e.kind = ScriptEvent::Key;
+            e.dik = KeyCodeFromName(w[2]);
+            if (e.dik == 0) return fail("unknown key '" + w[2] + "'");
+            e.down = w[3] == "down";
+        } else if (w[1] == "mouse") {
+            long dx = 0, dy = 0;
+            if (w.size() != 4 || !ParseInt(w[2], dx) || !ParseInt(w[3], dy))
+                return fail("expected 'FRAME mouse DX DY' with whole numbers");
+            e.kind = ScriptEvent::Mouse;
+            e.dx = static_cast<int>(dx);
+            e.dy = static_cast<int>(dy);
+        } else if (w[1] == "shot") {
+            if (w.size() != 3) return fail("expected 'FRAME shot FILE.png'");
+            e.kind = ScriptEvent::Shot;
+            e.file = w[2];
+        } else {
+            return fail("unknown directive '" + w[1] + "'");
+        }
+        script.events.push_back(e);
+    }
+    if (script.frames < 0) {
+        int last = -1;
+        for (const ScriptEvent& e : script.events) last = std::max(last, e.frame);
+        script.frames = last + 1 > 0 ? last + 1 : 1;
+    }
+    return true;
+}
+
+bool ParseScript(const std::string& path, Script& script, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": cannot open the script";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return ParseScriptText(text.str(), path, script, error);
+}

@@ -1,0 +1,133 @@
+// varnex-replay: runs the real game loop with a fixed clock, scripted input and an
+// offscreen surface; writes a state log, screenshots, and times whole frames.
+//
+//   varnex-replay [--root DIR] [--csv FILE] [--timedemo] SCRIPT
+#include <windows.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Script.h"
+#include "StateLog.h"
+#include "vxhost.h"
+
+namespace {
+
+int Usage(const char* reason) {
+    std::fprintf(stderr, "varnex-replay: %s\nusage: varnex-replay [--root DIR] [--csv FILE] [--timedemo] SCRIPT\n",
+                 reason);
+    return 2;
+}
+
+struct Run {
+    Script script;
+    std::unique_ptr<StateLog> log;
+    bool timedemo = false;
+    std::string baseDir;  // shots are relative to the directory replay was started in
+    std::vector<double> frameMs;
+    std::chrono::steady_clock::time_point firstPresent, last;
+    bool failed = false;
+};
+
+std::string Resolve(const std::string& base, const std::string& path) {
+    return (path.empty() || path[0] == '/') ? path : base + "/" + path;
+}
+
+void AfterPresent(Run& run, int frame) {
+    // Frame times run from one Present to the next; the first frame also carries start-up.
+    auto now = std::chrono::steady_clock::now();
+    if (frame == 0) run.firstPresent = now;
+    else run.frameMs.push_back(std::chrono::duration<double, std::milli>(now - run.last).count());
+    run.last = now;
+
+    if (run.log) run.log->WriteRow(frame, static_cast<float>(run.script.dt));
+    for (const ScriptEvent& e : run.script.events) {
+        if (e.kind != ScriptEvent::Shot || e.frame != frame) continue;
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string path = Resolve(run.baseDir, e.file);
+        if (!vxhost::ReadBackBuffer(rgba, w, h) || !vxhost::WritePng(path, rgba, w, h)) {
+            std::fprintf(stderr, "varnex-replay: cannot save %s\n", path.c_str());
+            run.failed = true;
+        }
+    }
+    if (frame + 1 >= run.script.frames) PostQuitMessage(0);
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Run run;
+    std::string root = VARNEX_DEFAULT_ROOT, csv, scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--root" || arg == "--csv") {
+            if (i + 1 >= argc) return Usage((arg + " needs a value").c_str());
+            (arg == "--root" ? root : csv) = argv[++i];
+        } else if (arg == "--timedemo") {
+            run.timedemo = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage(("unknown option " + arg).c_str());
+        } else if (scriptPath.empty()) {
+            scriptPath = arg;
+        } else {
+            return Usage("more than one script given");
+        }
+    }
+    if (scriptPath.empty()) return Usage("no script given");
+
+    std::string error;
+    if (!ParseScript(scriptPath, run.script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    char cwd[4096];
+    run.baseDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+
+    if (!csv.empty()) {
+        FILE* out = csv == "-" ? stdout : std::fopen(Resolve(run.baseDir, csv).c_str(), "w");
+        if (!out) return Usage(("cannot write " + csv).c_str());
+        run.log.reset(new StateLog(out));
+        run.log->WriteHeader();
+    }
+    if (chdir(root.c_str()) != 0) return Usage(("cannot enter the root folder " + root).c_str());
+
+    vxhost::UseFixedClock(run.script.dt);
+    vxhost::UseOffscreenSurface(true);
+    vxhost::UseNonBlockingMessageBoxes(true);
+    for (const ScriptEvent& e : run.script.events) {
+        if (e.kind == ScriptEvent::Key) vxhost::ScriptKey(e.frame, e.dik, e.down);
+        if (e.kind == ScriptEvent::Mouse) vxhost::ScriptMouse(e.frame, e.dx, e.dy);
+    }
+    vxhost::SetPresentCallback([&run](int frame) { AfterPresent(run, frame); });
+
+    int status = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+    run.log.reset();
+
+    if (run.timedemo) {
+        // Whole frames after the first, from its Present to the last one.
+        size_t n = run.frameMs.size();
+        double seconds = std::chrono::duration<double>(run.last - run.firstPresent).count();
+        std::fflush(stdout);
+        std::printf("timedemo: %zu frames, %.3f s, %.1f fps, frame ms p50 %.3f p99 %.3f\n", n, seconds,
+                    seconds > 0 ? n / seconds : 0.0, Percentile(run.frameMs, 0.5), Percentile(run.frameMs, 0.99));
+    }
+    if (status != 0) {
+        std::fprintf(stderr, "varnex-replay: the game ended with status %d\n", status);
+        return 1;
+    }
+    return run.failed ? 1 : 0;
+}
