@@ -1,0 +1,20 @@
+// Runs varnex-replay on a script and reads its state log back.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ReplayRun {
+    int status = -1;
+    std::string errors;                      // what the game and the tool wrote to stderr
+    std::vector<std::string> columns;
+    std::vector<std::vector<double>> rows;   // one per frame
+
+    double At(size_t frame, const std::string& column) const;
+    double Last(const std::string& column) const { return At(rows.size() - 1, column); }
+};
+
+// `script` is a file name under tests/e2e/scripts; `root` a folder under tests/e2e/roots,
+// or empty for the shipped game's assets. Extra arguments are passed before the script.
+ReplayRun RunReplay(const std::string& script, const std::string& root = "", const std::string& extra = "");
