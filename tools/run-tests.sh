@@ -29,8 +29,11 @@ fi
 
 if [ -f "$root/cmake/mingw-w64.cmake" ]; then
   echo "== Windows build"
+  # The game sources against the real SDK headers, warnings as errors; then the zip,
+  # which also checks that varnex.exe needs only Windows DLLs and d3dx9_43.dll.
   cmake -S "$root" -B "$root/build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror >/dev/null
   cmake --build "$root/build/windows" -j"$jobs"
+  "$root/tools/package-windows.sh" "$root/build/windows" "$root/build/varnex-windows.zip"
 fi
 echo "All test stages passed"

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Cross-builds varnex.exe for 64-bit Windows with mingw-w64 and packs it with the
+# game's assets into a zip: unzip anywhere, start Varnex\varnex.exe.
+#   tools/package-windows.sh [build-dir] [zip]
+# Defaults: build/windows and build/varnex-windows.zip. The exe is checked to need
+# nothing but Windows' own DLLs and the DirectX 9 runtime's d3dx9_43.dll.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build/windows}"
+zip="${2:-$root/build/varnex-windows.zip}"
+triplet=x86_64-w64-mingw32
+
+"$root/tools/install-deps.sh" mingw-w64
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target varnex -j"$(nproc)"
+exe="$build/varnex.exe"
+
+# Every DLL the exe imports must ship with Windows or with the DirectX runtime: a
+# libstdc++, libgcc or winpthread DLL here means the static runtime link broke.
+allowed='^(kernel32|user32|gdi32|winmm|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|advapi32|d3d9|d3dx9_43|dinput8)\.dll$'
+imports="$("$triplet-objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')"
+[ -n "$imports" ] || { echo "package-windows: no imports read from $exe" >&2; exit 1; }
+bad="$(grep -Ev "$allowed" <<<"$imports" || true)"
+if [ -n "$bad" ]; then
+  echo "package-windows: varnex.exe needs DLLs that Windows does not ship:" $bad >&2
+  exit 1
+fi
+grep -qx 'd3dx9_43.dll' <<<"$imports" || { echo "package-windows: varnex.exe does not import d3dx9_43.dll" >&2; exit 1; }
+
+# The folder as the player gets it: the exe beside objets/, textures/ and maps/,
+# which the game reads from its working directory.
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+dest="$stage/Varnex"
+mkdir -p "$dest"
+"$triplet-strip" -o "$dest/varnex.exe" "$exe"
+for dir in objets textures maps; do
+  if [ -d "$root/assets/$dir" ]; then
+    cp -R "$root/assets/$dir" "$dest/$dir"
+  else
+    mkdir "$dest/$dir"
+  fi
+done
+# CRLF so that Notepad shows the lines.
+sed 's/$/\r/' > "$dest/LISEZMOI-README.txt" <<'NOTE'
+Varnex for Windows (64-bit)
+
+Start varnex.exe from this folder: the game reads objets\, textures\ and maps\
+from its working directory (a double click in Explorer does that).
+
+Runtime: the game draws with Direct3D 9 and its D3DX 9 utility library and reads
+the keyboard and mouse with DirectInput 8. Direct3D 9 and DirectInput 8 come with
+Windows; D3DX 9 (d3dx9_43.dll) does not. If Windows reports that d3dx9_43.dll is
+missing, install Microsoft's "DirectX End-User Runtime" (June 2010), which puts it
+in the system folder. Nothing else is needed: the C++ runtime is built into the exe.
+
+Keys: arrows drive or walk, Right Ctrl brakes, P gets out of or into the car,
+F1 to F8 choose the camera, H shows the help, F9 / F11 the setup pages, Escape quits.
+The mouse turns and tilts the man's view.
+NOTE
+
+mkdir -p "$(dirname "$zip")"
+zip="$(cd "$(dirname "$zip")" && pwd)/$(basename "$zip")"
+rm -f "$zip"
+(cd "$stage" && cmake -E tar cf "$zip" --format=zip Varnex)
+echo "package-windows: $zip ($(du -k "$zip" | cut -f1) KiB; imports: $(echo $imports))"
