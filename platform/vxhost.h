@@ -12,6 +12,7 @@ namespace vxhost {
 
 // Fixed clock: QueryPerformanceCounter advances so that every frame's elapsed
 // time equals `secondsPerFrame` (the first frame included). 0 restores the real clock.
+// The counter advances on each read, so only the game's main loop may read it.
 void UseFixedClock(double secondsPerFrame);
 
 // Offscreen surface: no window is shown and no display is needed; the device
@@ -21,6 +22,9 @@ void UseOffscreenSurface(bool offscreen);
 // Message boxes never block: each is written to stderr as one line
 // "MessageBox: <caption>: <text>" (UTF-8) and answers IDOK.
 void UseNonBlockingMessageBoxes(bool nonBlocking);
+
+// Pixels per logical inch reported by GetDeviceCaps (96 unless set; 120 for large fonts).
+void SetLogPixelsY(int dpi);
 
 // Called after every Present with the index of the frame just presented (0 for
 // the first). The callback may read the picture (ReadBackBuffer) and end the run

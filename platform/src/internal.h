@@ -17,6 +17,7 @@ struct HostState {
     double fixedStep = 0.0;          // > 0: fixed clock
     bool offscreen = false;          // SDL "offscreen" video driver, hidden window
     bool nonBlockingMessageBoxes = false;
+    int logPixelsY = 96;             // GetDeviceCaps(LOGPIXELSX / LOGPIXELSY)
     std::function<void(int)> onPresent;
     int presentCount = 0;
     // Scripted input items: frame, DIK code or DIMOFS offset, data.
@@ -31,6 +32,10 @@ bool EnsureVideo();
 SDL_Window* WindowFromHwnd(HWND hwnd);
 // Client-area size of the window in pixels.
 void ClientSize(HWND hwnd, int* width, int* height);
+
+// Fixed clock of `step` seconds: counter frequency and counts added per counter read,
+// chosen so that float(perCall) * float(1 / frequency) == float(step).
+void ChooseFixedClock(double step, LONGLONG* frequency, LONGLONG* perCall);
 
 // Device layer: Present calls this after the picture is on screen.
 void NotifyPresent();

@@ -1,0 +1,31 @@
+// Window records shared by the Win32 modules (window, messages, message boxes).
+#pragma once
+
+#include "internal.h"
+
+#include <string>
+
+namespace vxplat {
+
+// What a window handle points to. Records live until process exit so that a stale
+// handle never dangles; a destroyed window keeps its (hidden) SDL window for the GL
+// context the device made on it.
+struct Window {
+    SDL_Window* sdl = nullptr;   // null when no video driver could start
+    Uint32 sdlId = 0;            // SDL window id, to route SDL events
+    WNDPROC proc = nullptr;      // the class's window procedure
+    std::string className;
+    int width = 0;               // client size asked at creation, pixels
+    int height = 0;
+    bool destroying = false;     // WM_DESTROY is being sent
+    bool destroyed = false;
+};
+
+// The live (not destroyed) window behind a handle, or null.
+Window* LiveWindow(HWND hwnd);
+// The live window with this SDL id, or null.
+Window* LiveWindowFromSdlId(Uint32 id);
+// Posts WM_CLOSE to every live window (an SDL quit request, e.g. Ctrl-C).
+void PostCloseToAllWindows();
+
+}  // namespace vxplat
