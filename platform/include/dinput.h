@@ -104,6 +104,7 @@ extern const GUID DIPROP_BUFFERSIZE_ID;
 #define DIERR_INPUTLOST ((HRESULT)0x8007001Eu)
 #define DIERR_ACQUIRED ((HRESULT)0x800700AAu)
 #define DIERR_NOTACQUIRED ((HRESULT)0x8007000Cu)
+#define DIERR_NOTBUFFERED ((HRESULT)0x80040207u)
 
 // ---- Interfaces -----------------------------------------------------------------
 struct IDirectInputDevice8A : public IUnknown {
@@ -229,12 +230,25 @@ HRESULT WINAPI DirectInput8Create(HINSTANCE hinst, DWORD dwVersion, REFIID riidl
 #define DIK_F13 0x64
 #define DIK_F14 0x65
 #define DIK_F15 0x66
+#define DIK_KANA 0x70
+#define DIK_ABNT_C1 0x73
+#define DIK_CONVERT 0x79
+#define DIK_NOCONVERT 0x7B
+#define DIK_YEN 0x7D
+#define DIK_ABNT_C2 0x7E
 #define DIK_NUMPADEQUALS 0x8D
+#define DIK_PREVTRACK 0x90
+#define DIK_STOP 0x95
+#define DIK_NEXTTRACK 0x99
 #define DIK_NUMPADENTER 0x9C
 #define DIK_RCONTROL 0x9D
 #define DIK_MUTE 0xA0
+#define DIK_CALCULATOR 0xA1
+#define DIK_PLAYPAUSE 0xA2
+#define DIK_MEDIASTOP 0xA4
 #define DIK_VOLUMEDOWN 0xAE
 #define DIK_VOLUMEUP 0xB0
+#define DIK_WEBHOME 0xB2
 #define DIK_NUMPADCOMMA 0xB3
 #define DIK_DIVIDE 0xB5
 #define DIK_SYSRQ 0xB7
@@ -255,3 +269,13 @@ HRESULT WINAPI DirectInput8Create(HINSTANCE hinst, DWORD dwVersion, REFIID riidl
 #define DIK_APPS 0xDD
 #define DIK_POWER 0xDE
 #define DIK_SLEEP 0xDF
+#define DIK_WAKE 0xE3
+#define DIK_WEBSEARCH 0xE5
+#define DIK_WEBFAVORITES 0xE6
+#define DIK_WEBREFRESH 0xE7
+#define DIK_WEBSTOP 0xE8
+#define DIK_WEBFORWARD 0xE9
+#define DIK_WEBBACK 0xEA
+#define DIK_MYCOMPUTER 0xEB
+#define DIK_MAIL 0xEC
+#define DIK_MEDIASELECT 0xED
