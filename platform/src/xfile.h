@@ -1,0 +1,43 @@
+// Reader of DirectX .x model files (text, binary, compressed) into one merged
+// mesh, the way D3DXLoadMeshFromX sees a file: every mesh of the frame hierarchy,
+// frame transforms applied, materials appended in file order.
+#pragma once
+
+#include <d3d9.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vxplat {
+
+struct XMaterial {
+    D3DMATERIAL9 material{};
+    bool hasTexture = false;
+    std::string textureName;  // exactly as the file gives it
+};
+
+struct XMeshData {
+    // Per vertex. Normals, colours and texture coordinates are filled for every
+    // vertex when any mesh of the file has them (defaults: zero normal, white, 0,0).
+    std::vector<float> positions;   // x, y, z
+    std::vector<float> normals;     // x, y, z
+    std::vector<uint32_t> colors;   // D3DCOLOR
+    std::vector<float> texcoords;   // u, v
+    bool hasNormals = false;
+    bool hasColors = false;
+    bool hasTexcoords = false;
+    // Per triangle: three vertex indices and the material (subset) index.
+    std::vector<uint32_t> indices;
+    std::vector<uint32_t> attributes;
+    std::vector<XMaterial> materials;
+
+    size_t VertexCount() const { return positions.size() / 3; }
+    size_t TriangleCount() const { return attributes.size(); }
+};
+
+// Reads a whole .x file held in memory. On failure `error` gives one reason.
+bool ReadXFile(const uint8_t* data, size_t size, XMeshData& out, std::string& error);
+
+}  // namespace vxplat
