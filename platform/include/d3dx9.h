@@ -200,8 +200,26 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pSrc
 struct ID3DXSprite;
 typedef ID3DXSprite* LPD3DXSPRITE;
 
+#ifndef LF_FACESIZE
+#define LF_FACESIZE 32
+#endif
+
+typedef struct _D3DXFONT_DESCA {
+    INT Height;
+    UINT Width;
+    UINT Weight;
+    UINT MipLevels;
+    BOOL Italic;
+    BYTE CharSet;
+    BYTE OutputPrecision;
+    BYTE Quality;
+    BYTE PitchAndFamily;
+    CHAR FaceName[LF_FACESIZE];
+} D3DXFONT_DESCA, *LPD3DXFONT_DESCA;
+
 struct ID3DXFont : public IUnknown {
     virtual HRESULT GetDevice(LPDIRECT3DDEVICE9* ppDevice) = 0;
+    virtual HRESULT GetDescA(D3DXFONT_DESCA* pDesc) = 0;
     virtual INT DrawTextA(LPD3DXSPRITE pSprite, LPCSTR pString, INT Count, LPRECT pRect, DWORD Format,
                           D3DCOLOR Color) = 0;
     virtual HRESULT OnLostDevice() = 0;

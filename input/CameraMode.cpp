@@ -1,0 +1,13 @@
+// The key table's way to the camera: the scene root's active camera.
+#include "input/KeyTable.h"
+
+#include "app/Globals.h"
+#include "scene/Camera.h"
+#include "scene/SceneRoot.h"
+
+void SetCameraMode(int32_t mode) {
+    // Before the scene exists (or without a camera) there is no view to change.
+    if (!g_sceneRoot) return;
+    Camera* camera = g_sceneRoot->GetActiveCamera();
+    if (camera) camera->SetViewMode(mode);
+}

@@ -1,0 +1,90 @@
+// Buffered reading of the keyboard and the mouse, once per frame.
+#include "input/InputDevices.h"
+
+#include "app/Globals.h"
+#include "game/Pedestrian.h"
+#include "input/DeviceSetup.h"
+#include "input/KeyTable.h"
+
+IDirectInputDevice8A* g_mouse = nullptr;
+DIDEVICEOBJECTDATA g_keyItems[kKeyItemCount];
+
+namespace {
+const float kPitchAxis = 1.0f;    // MouseLook selector: vertical movement tilts
+const float kHeadingAxis = 2.0f;  // horizontal movement turns
+}  // namespace
+
+void InitInput(HINSTANCE hInstance, HWND hWnd) {
+    g_input = new InputDevices(hInstance, hWnd);
+    g_input->Create();
+}
+
+InputDevices::InputDevices(HINSTANCE hInstance, HWND hWnd)
+    : m_carMode(true),
+      m_hInstance(hInstance),
+      m_hWnd(hWnd),
+      m_directInput(nullptr),
+      m_keyboard(nullptr),
+      m_mouseUnacquired(false) {}
+
+bool InputDevices::Create() {
+    m_carMode = true;
+    void* directInput = nullptr;
+    if (DirectInput8Create(m_hInstance, 0x0800, IID_IDirectInput8A, &directInput, nullptr) != DI_OK) {
+        MessageBoxA(m_hWnd, "Impossible de cr\xE9" "er objet DirectInput", "Erreur critique", MB_OK);
+        directInput = nullptr;
+    }
+    m_directInput = static_cast<IDirectInput8A*>(directInput);
+    CreateKeyboard(m_hWnd);
+    CreateMouse(m_hWnd);
+    return true;
+}
+
+bool InputDevices::CreateKeyboard(HWND hWnd) {
+    SetUpKeyboard(m_directInput, hWnd, &m_keyboard);
+    return true;
+}
+
+bool InputDevices::CreateMouse(HWND hWnd) {
+    m_mouseUnacquired = !SetUpMouse(m_directInput, hWnd, &g_mouse) && g_mouse;
+    return true;
+}
+
+void InputDevices::ReadKeyboard() {
+    if (!m_keyboard) return;
+    DWORD count = kKeyItemCount;
+    // DI_BUFFEROVERFLOW still delivers the items kept; a failed read delivers none.
+    if (FAILED(m_keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), g_keyItems, &count, 0))) return;
+    if (count > kKeyItemCount) count = kKeyItemCount;
+    for (DWORD i = 0; i < count; ++i)
+        DispatchKey(g_keyItems[i].dwOfs, (g_keyItems[i].dwData & 0x80) != 0, m_carMode);
+}
+
+void InputDevices::ReadMouse() {
+    if (!g_mouse) return;
+    // After a failed Acquire the mouse is tried again each frame, so that it comes
+    // back once the window is in front again.
+    if (m_mouseUnacquired) {
+        if (g_mouse->Acquire() != DI_OK) return;
+        m_mouseUnacquired = false;
+    }
+    DIDEVICEOBJECTDATA item;
+    memset(&item, 0, sizeof(item));
+    for (;;) {
+        DWORD count = 1;
+        HRESULT result = g_mouse->GetDeviceData(sizeof(item), &item, &count, 0);
+        if (result == DIERR_INPUTLOST) {
+            if (g_mouse->Acquire() != DI_OK) {
+                m_mouseUnacquired = true;
+                return;
+            }
+            count = 1;
+            result = g_mouse->GetDeviceData(sizeof(item), &item, &count, 0);
+        }
+        if (FAILED(result) || count == 0) return;
+        if (item.dwOfs == DIMOFS_X)
+            g_pedestrian.MouseLook(kHeadingAxis, static_cast<LONG>(item.dwData));
+        else if (item.dwOfs == DIMOFS_Y)
+            g_pedestrian.MouseLook(kPitchAxis, static_cast<LONG>(item.dwData));
+    }
+}

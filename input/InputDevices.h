@@ -1,0 +1,38 @@
+// InputDevices: the DirectInput keyboard and mouse, read in buffered mode once per
+// frame, and whether the player is in the car or on foot.
+#pragma once
+
+#include <windows.h>
+#include <dinput.h>
+
+class InputDevices {
+public:
+    InputDevices(HINSTANCE hInstance, HWND hWnd);
+
+    // Opens DirectInput, the keyboard and the mouse; failures are shown and skipped.
+    bool Create();
+    bool CreateKeyboard(HWND hWnd);
+    bool CreateMouse(HWND hWnd);
+
+    // Hands this frame's keyboard items, in order, to the key table.
+    void ReadKeyboard();
+    // Applies this frame's mouse items, one at a time, to the man's view.
+    void ReadMouse();
+
+    bool IsCarMode() const { return m_carMode; }
+
+private:
+    bool m_carMode;                      // true in the car, false on foot; P toggles
+    HINSTANCE m_hInstance;
+    HWND m_hWnd;                         // owner of the messages, cooperative-level window
+    IDirectInput8A* m_directInput;
+    IDirectInputDevice8A* m_keyboard;
+    bool m_mouseUnacquired;              // a mouse Acquire failed: retried every frame
+};
+
+// Creates g_input with the two handles and opens the devices.
+void InitInput(HINSTANCE hInstance, HWND hWnd);
+
+extern IDirectInputDevice8A* g_mouse;
+const DWORD kKeyItemCount = 32;          // keyboard items read per frame
+extern DIDEVICEOBJECTDATA g_keyItems[kKeyItemCount];

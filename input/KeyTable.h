@@ -1,0 +1,13 @@
+// The key table: what one buffered keyboard item does, in the car or on foot.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Applies the item of key `key` (a DIK code), pressed when `down`. `carMode` is
+// the player's vehicle (true in the car); P toggles it.
+void DispatchKey(DWORD key, bool down, bool& carMode);
+
+// Sets view mode `mode` on the scene root's active camera (CameraMode.cpp).
+void SetCameraMode(int32_t mode);
