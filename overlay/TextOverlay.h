@@ -2,6 +2,8 @@
 // frame rate, drawn over the picture with one screen font.
 #pragma once
 
+#include <cstdint>
+
 #include <d3d9.h>
 #include <d3dx9.h>
 
