@@ -43,6 +43,8 @@ public:
     float GetLongitudinalForce(int wheel) const { return m_longitudinalForce[wheel]; }
     float GetLateralForce(int wheel) const { return m_lateralForce[wheel]; }
     float GetWheelLoad(int wheel) const { return m_wheelLoad[wheel]; }
+    // Test set-up: puts a wheel at a given spin, rad/s.
+    void SetWheelSpin(int wheel, float spin) { m_wheelSpin[wheel] = spin; }
 
 private:
     Vector3 m_prevVelocity;      // velocity at the end of the last step (x, z)
