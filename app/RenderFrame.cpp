@@ -1,0 +1,55 @@
+#include "app/RenderFrame.h"
+
+#include <d3d9.h>
+
+#include "app/FrameRate.h"
+#include "app/Globals.h"
+#include "game/Car.h"
+#include "game/Pedestrian.h"
+#include "input/InputDevices.h"
+#include "overlay/TextOverlay.h"
+#include "scene/Camera.h"
+#include "scene/SceneRoot.h"
+#include "world/CityMap.h"
+
+namespace {
+const D3DCOLOR kBackground = 0xFFC8C8C8;  // opaque light grey
+const float kCarScale = 2.5f;
+}  // namespace
+
+void RenderFrame(float elapsed) {
+    // Input first, so that this frame's keys and mouse act on this frame.
+    g_input->ReadKeyboard();
+    g_input->ReadMouse();
+
+    g_device->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+
+    // A failed BeginScene skips stepping, drawing and counting; Present still runs.
+    if (SUCCEEDED(g_device->BeginScene())) {
+        // Collisions act on the positions left by the previous frame's step.
+        g_cityMap.Collide(g_car);
+        g_cityMap.Collide(g_pedestrian);
+
+        g_car.SetScale(kCarScale, kCarScale, kCarScale);
+        if (elapsed > 0.0f) g_car.Step(elapsed);  // zero, negative or NaN: no step
+        g_pedestrian.Step(elapsed);
+
+        // The camera follows a copy of whichever object the player controls now.
+        int viewMode = g_sceneRoot->GetActiveCamera()->GetViewMode();
+        if (g_input->IsCarMode())
+            g_sceneRoot->GetActiveCamera()->Follow(viewMode, static_cast<const MeshObject&>(g_car));
+        else
+            g_sceneRoot->GetActiveCamera()->Follow(viewMode, static_cast<const MeshObject&>(g_pedestrian));
+
+        g_sceneRoot->UpdateAndDraw();  // sets view and projection, draws sky and billboard
+        g_cityMap.Draw();
+        g_car.Draw();  // the man is stepped but never drawn
+
+        g_textOverlay.DrawPage(g_car);
+        CountFrame(elapsed, g_fpsFrames, g_fpsShown, g_fpsTime);
+        g_textOverlay.DrawFps(g_fpsShown * 2.0f);  // frames per half second -> per second
+
+        g_device->EndScene();
+    }
+    g_device->Present(NULL, NULL, NULL, NULL);
+}

@@ -1,0 +1,69 @@
+// The Windows entry point and the game's start-up and shut-down.
+#include "app/WinMain.h"
+
+#include <d3d9.h>
+
+#include "app/Direct3D.h"
+#include "app/Globals.h"
+#include "app/MainLoop.h"
+#include "app/RenderFrame.h"
+#include "input/InputDevices.h"
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+    MainLoopState loop;
+    ResetMainLoop(loop);
+
+    InitWindow(hInstance);
+    if (g_device == NULL) {
+        // No device means no scene and no font: nothing a frame could draw. The
+        // player has seen the message; end here instead of running empty frames.
+        Cleanup();
+        return 1;
+    }
+
+    loop.usePerformanceCounter = InitTimer(loop.lastCount, loop.secondsPerCount);
+    g_fpsFrames = 0.0f;
+    g_fpsShown = 0.0f;
+    g_fpsTime = 0.0f;
+
+    RunMainLoop(loop, RenderFrame);
+
+    Cleanup();
+    return 0;
+}
+
+void InitWindow(HINSTANCE hInstance) {
+    WNDCLASSA wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = MainWindowProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = hInstance;
+    wc.hIcon = LoadIconA(NULL, IDI_APPLICATION);
+    wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszMenuName = NULL;
+    wc.lpszClassName = "Varnex";
+    RegisterClassA(&wc);
+
+    // Visible from creation: no separate show or update call.
+    HWND hWnd = CreateWindowExA(0, "Varnex", "Varnex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                                NULL, NULL, hInstance, NULL);
+
+    if (FAILED(InitDirect3D(hWnd)))
+        MessageBoxA(hWnd, "Impossible d'initialiser Direct3D", "Erreur critique", MB_OK);
+
+    InitInput(hInstance, hWnd);
+}
+
+void Cleanup() {
+    if (g_device != NULL) {
+        g_device->Release();
+        g_device = NULL;
+    }
+    if (g_direct3d != NULL) {
+        g_direct3d->Release();
+        g_direct3d = NULL;
+    }
+}
