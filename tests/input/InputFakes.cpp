@@ -1,0 +1,63 @@
+// Link-time fakes of the game objects the key table and the mouse drive.
+#include "InputFakes.h"
+
+#include <cstdio>
+
+#include "app/Globals.h"
+#include "game/Car.h"
+#include "game/Pedestrian.h"
+#include "input/InputDevices.h"
+#include "input/KeyTable.h"
+#include "overlay/TextOverlay.h"
+
+namespace inputtest {
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void ResetCalls() { Calls().clear(); }
+
+static void Log(const char* name, double value) {
+    char text[64];
+    snprintf(text, sizeof(text), "%s(%g)", name, value);
+    Calls().push_back(text);
+}
+
+bool TakeQuit() {
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_QUIT) quit = true;
+    return quit;
+}
+
+}  // namespace inputtest
+
+using inputtest::Calls;
+using inputtest::Log;
+
+MeshObject::MeshObject() {}
+Car::Car() : m_accelReadout(0.0f) {}
+void Car::Accelerate(float amount) { Log("Accelerate", amount); }
+void Car::ReleaseThrottle() { Calls().push_back("ReleaseThrottle"); }
+void Car::Steer(float direction) { Log("Steer", direction); }
+void Car::CentreSteering() { Calls().push_back("CentreSteering"); }
+void Car::Brake(bool pressed) { Log("Brake", pressed); }
+
+Pedestrian::Pedestrian() {}
+void Pedestrian::SetWalk(float value) { Log("SetWalk", value); }
+void Pedestrian::SetStrafe(float value) { Log("SetStrafe", value); }
+void Pedestrian::MouseLook(float axis, int counts) {
+    char text[64];
+    snprintf(text, sizeof(text), "MouseLook(%g,%d)", axis, counts);
+    Calls().push_back(text);
+}
+
+void SetCameraMode(int32_t mode) { Log("View", mode); }
+
+Car g_car;
+Pedestrian g_pedestrian;
+TextOverlay g_textOverlay;
+InputDevices* g_input = nullptr;
