@@ -23,10 +23,11 @@ std::vector<WindowClass>& Classes() {
     return classes;
 }
 
-// Every window ever created; records are freed only at process exit.
+// Every window ever created. Never destroyed, so that the exit handler below can
+// still walk it whatever order the runtime tears statics down in.
 std::vector<std::unique_ptr<Window>>& Windows() {
-    static std::vector<std::unique_ptr<Window>> windows;
-    return windows;
+    static auto* windows = new std::vector<std::unique_ptr<Window>>;
+    return *windows;
 }
 
 const WindowClass* FindClass(const char* name) {
