@@ -4,6 +4,33 @@
 
 #include <cmath>
 #include <new>
+#include <vector>
+
+namespace {
+// Owns the material and texture arrays of every load: mesh objects are copied bit
+// for bit and none of them may free what the copies share, so the arrays stay
+// alive until the process ends and are freed here, at exit.
+class LoadedArrays {
+public:
+    ~LoadedArrays() {
+        for (D3DMATERIAL9* materials : m_materials) delete[] materials;
+        for (IDirect3DTexture9** textures : m_textures) delete[] textures;
+    }
+    void Keep(D3DMATERIAL9* materials, IDirect3DTexture9** textures) {
+        m_materials.push_back(materials);
+        m_textures.push_back(textures);
+    }
+
+private:
+    std::vector<D3DMATERIAL9*> m_materials;
+    std::vector<IDirect3DTexture9**> m_textures;
+};
+
+LoadedArrays& Arrays() {
+    static LoadedArrays arrays;
+    return arrays;
+}
+}  // namespace
 
 MeshObject::MeshObject()
     : m_device(nullptr),
@@ -46,9 +73,14 @@ HRESULT MeshObject::Load(IDirect3DDevice9* device, const char* fileName) {
     const D3DXMATERIAL* source =
         materialBuffer ? static_cast<const D3DXMATERIAL*>(materialBuffer->GetBufferPointer()) : nullptr;
     if (!source) m_materialCount = 0;
-    m_materials = new (std::nothrow) D3DMATERIAL9[m_materialCount];
-    m_textures = new (std::nothrow) IDirect3DTexture9*[m_materialCount];
-    if (!m_materials || !m_textures) m_materialCount = 0;
+    m_materials = nullptr;
+    m_textures = nullptr;
+    if (m_materialCount > 0) {
+        m_materials = new (std::nothrow) D3DMATERIAL9[m_materialCount];
+        m_textures = new (std::nothrow) IDirect3DTexture9*[m_materialCount];
+        Arrays().Keep(m_materials, m_textures);
+        if (!m_materials || !m_textures) m_materialCount = 0;
+    }
 
     for (DWORD i = 0; i < m_materialCount; ++i) {
         m_materials[i] = source[i].MatD3D;
