@@ -35,6 +35,21 @@ struct Run {
     bool failed = false;
 };
 
+// Where the game's files are when no --root is given: an installed copy beside the
+// executable (../share/varnex), else the source tree's assets/.
+std::string DefaultRoot() {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        std::string dir(exe);
+        dir = dir.substr(0, dir.rfind('/'));
+        std::string installed = dir + "/../share/varnex";
+        if (access((installed + "/maps").c_str(), F_OK) == 0) return installed;
+    }
+    return VARNEX_DEFAULT_ROOT;
+}
+
 std::string Resolve(const std::string& base, const std::string& path) {
     return (path.empty() || path[0] == '/') ? path : base + "/" + path;
 }
@@ -71,7 +86,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     Run run;
-    std::string root = VARNEX_DEFAULT_ROOT, csv, scriptPath;
+    std::string root = DefaultRoot(), csv, scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--root" || arg == "--csv") {
