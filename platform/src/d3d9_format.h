@@ -1,0 +1,25 @@
+// Texture formats of the device: sizes of a locked level and how each maps to GL.
+#pragma once
+
+#include <d3d9.h>
+#include <epoxy/gl.h>
+
+namespace vxplat {
+
+struct TextureFormatInfo {
+    D3DFORMAT format;
+    bool compressed;        // 4x4 blocks (DXT)
+    UINT bytesPerUnit;      // bytes per pixel, or per 4x4 block when compressed
+    GLenum internalFormat;
+    GLenum uploadFormat;    // unused when compressed
+    GLenum uploadType;
+};
+
+// Null for a format the device cannot sample.
+const TextureFormatInfo* FindTextureFormat(D3DFORMAT format);
+
+// Row pitch and byte size of one level of width x height pixels.
+UINT LevelPitch(const TextureFormatInfo& info, UINT width);
+UINT LevelRows(const TextureFormatInfo& info, UINT height);
+
+}  // namespace vxplat
