@@ -75,8 +75,8 @@ MeshBuilder BuildCar()
     int tyre = mesh.AddMaterial(Plain("Tyre", 0.10f, 0.10f, 0.10f));
     int hub = mesh.AddMaterial(Plain("Hub", 0.55f, 0.56f, 0.58f));
     int trim = mesh.AddMaterial(Plain("Trim", 0.18f, 0.18f, 0.19f));
-    int head = mesh.AddMaterial(Plain("Headlight", 0.85f, 0.85f, 0.75f, {0.6f, 0.6f, 0.5f}));
-    int tail = mesh.AddMaterial(Plain("Taillight", 0.75f, 0.06f, 0.05f, {0.45f, 0.0f, 0.0f}));
+    int head = mesh.AddMaterial(Plain("Headlight", 0.70f, 0.70f, 0.62f, {0.6f, 0.6f, 0.5f}));
+    int tail = mesh.AddMaterial(Plain("Taillight", 0.70f, 0.06f, 0.05f, {0.45f, 0.0f, 0.0f}));
 
     // Lower body: side profile (z, y), front at -z, from the front bumper round
     // over the bonnet and boot to the rear and back along the floor.
