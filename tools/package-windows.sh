@@ -16,10 +16,15 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake
 cmake --build "$build" --target varnex -j"$(nproc)"
 exe="$build/varnex.exe"
 
+headers="$("$triplet-objdump" -p "$exe")"
+# A GUI program: a console subsystem would open a console window beside the game's.
+grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$headers" \
+  || { echo "package-windows: varnex.exe is not a Windows GUI program" >&2; exit 1; }
+
 # Every DLL the exe imports must ship with Windows or with the DirectX runtime: a
 # libstdc++, libgcc or winpthread DLL here means the static runtime link broke.
 allowed='^(kernel32|user32|gdi32|winmm|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|advapi32|d3d9|d3dx9_43|dinput8)\.dll$'
-imports="$("$triplet-objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')"
+imports="$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z')"
 [ -n "$imports" ] || { echo "package-windows: no imports read from $exe" >&2; exit 1; }
 bad="$(grep -Ev "$allowed" <<<"$imports" || true)"
 if [ -n "$bad" ]; then
