@@ -40,7 +40,7 @@ bool DecodeTga(const uint8_t* data, size_t size, Image& image, std::string& erro
         error = "not a TGA file (image type " + std::to_string(type) + ")";
         return false;
     }
-    if (width == 0 || height == 0) {
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
         error = "unsupported size " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
@@ -72,6 +72,11 @@ bool DecodeTga(const uint8_t* data, size_t size, Image& image, std::string& erro
 
     const uint32_t bytes = bits / 8;
     const size_t count = size_t(width) * height;
+    // Even run-length packets need a byte per 128 pixels: refuse sizes the file cannot hold.
+    if (size < pos || (size - pos) * (rle ? 128 : 1) < count * (rle ? 1 : bytes)) {
+        error = "truncated TGA pixels";
+        return false;
+    }
     std::vector<uint32_t> pixels(count);
     auto pixelAt = [&](const uint8_t* p, uint32_t& out) {
         if (!mapped) {
