@@ -143,23 +143,25 @@ void CityLayout::FillBlock(const Block& b, int col, int row, std::vector<Placeme
 
 void CityLayout::HandPlacedBlocks(std::vector<Placement>& scenery, std::vector<Placement>& obstacles) const
 {
-    // The car starts at (0, 2, 2) on the street x = 0 facing -z; the billboard tree
-    // stands on the west sidewalk at (-10, -12) and its crown spans 10 units around
-    // it, so the west block keeps that corner free. The five colliding buildings
-    // line the start street and the first crossing ahead.
+    // The car starts at (0, 2, 2) on the street x = 0 facing -z, so +x is its left.
+    // The billboard tree stands on the right-hand sidewalk at (-10, -12) and its
+    // crown spans 10 units around it, so the west block keeps that corner free. The
+    // flanks level with the start stay low so the side views (30 units out, 10 up)
+    // see the car. The five colliding buildings line the start street and the
+    // first crossing ahead.
     obstacles = {
-        {kBrickYellow, 27.0f, 0.0f, -16.0f, kFaceMinusX},   // right, just ahead of the start
-        {kBrickRed, -24.0f, 0.0f, 13.0f, kFacePlusX},       // left, beside the start
-        {kOffice, -30.0f, 0.0f, -70.0f, kFacePlusX},        // left, past the first crossing
-        {kGlassMid, 27.0f, 0.0f, -67.0f, kFaceMinusX},      // right, past the first crossing
-        {kBrickRed, 24.0f, 0.0f, 67.0f, kFaceMinusX},       // right, behind the start
+        {kBrickYellow, 27.0f, 0.0f, -16.0f, kFaceMinusX},   // left, just ahead of the start
+        {kBrickYellow, -27.0f, 0.0f, 16.0f, kFacePlusX},    // right, just behind the start
+        {kOffice, -30.0f, 0.0f, -70.0f, kFacePlusX},        // right, past the first crossing
+        {kGlassMid, 27.0f, 0.0f, -67.0f, kFaceMinusX},      // left, past the first crossing
+        {kBrickRed, 24.0f, 0.0f, 67.0f, kFaceMinusX},       // left, behind the start
     };
     const Placement others[] = {
         {kShop, -55.0f, 0.0f, -16.0f, kFaceMinusZ},
-        {kHouse, -54.0f, 0.0f, 12.0f, kFaceMinusX},
+        {kHouse, -57.0f, 0.0f, 14.0f, kFaceMinusX},
         {kTree, -40.0f, 0.0f, -4.0f, 0.0f},
         {kGlassMid, 52.0f, 0.0f, 12.0f, kFacePlusZ},
-        {kShop, 21.0f, 0.0f, 8.0f, kFaceMinusX},
+        {kShop, 21.0f, 0.0f, 16.0f, kFaceMinusX},
         {kBrickRed, -52.0f, 0.0f, -96.0f, kFaceMinusZ},
         {kBrickYellow, 53.0f, 0.0f, -67.0f, kFacePlusZ},
         {kHouse, 25.0f, 0.0f, -95.0f, kFaceMinusX},

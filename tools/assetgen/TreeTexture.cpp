@@ -45,6 +45,14 @@ Image PaintTreeBillboard(uint32_t seed)
         img.FillDisc(x, y, 3.0f + rng.Unit() * 5.0f, c);
     }
 
+    // Gaps inside the crown become shadowed leaves rather than see-through holes.
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (static_cast<float>(x) - cx) / rx, dy = (static_cast<float>(y) - cy) / ry;
+            Color c = img.Get(x, y);
+            if (dx * dx + dy * dy < 0.6f && c.a < 0.5f) img.Set(x, y, Rgb(30, 58, 26));
+        }
+
     // Opaque where anything was painted; transparent texels take the colour of the
     // nearest opaque texel (a few passes of dilation).
     for (int y = 0; y < n; ++y)
