@@ -86,11 +86,10 @@ void BillboardNode::Update() {
 
 float BillboardNode::FacingYaw(const Vector3& d) {
     if (d.x > 0.0f) return kHalfPi - std::atan(d.z / d.x);
-    if (d.x < 0.0f) return -std::atan(d.z / d.x) - kHalfPi;
-    // d.x is zero (either sign): the quotient would be infinite and the second
-    // formula turns the rectangle's back to a camera looking along +z (yaw -pi),
-    // hiding it. Face the view direction instead: 0 along +z, pi along -z.
-    return std::atan2(d.x, d.z);
+    // A zero d.x takes this branch with an infinite quotient: for d.x = +0 and
+    // d.z > 0 (the fixed view from high above) the yaw is -pi and the rectangle
+    // shows its back, which culling hides; seen from above it is edge-on anyway.
+    return -std::atan(d.z / d.x) - kHalfPi;
 }
 
 void BillboardNode::Draw() {

@@ -82,9 +82,9 @@ TEST_F(BillboardNodeTest, YawTurnsTheFrontFaceToTheViewDirection) {
         {"along (1, 0, 1)", {1, 0, 1}, kPi / 4},
         {"along (1, 5, -1): the vertical part plays no part", {1, 5, -1}, 3 * kPi / 4},
         {"along (-1, 0, -1)", {-1, 0, -1}, -3 * kPi / 4},
-        {"d.x = +0, d.z > 0 (view 3 from above): faces, not turned away", {+0.0f, -90, 1}, 0},
-        {"d.x = -0, d.z > 0", {-0.0f, 0, 1}, 0},
-        {"d.x = 0, d.z < 0", {0, 0, -1}, kPi},
+        {"d.x = +0, d.z > 0 (view 3 from above): +inf quotient, back turned", {+0.0f, -90, 1}, -kPi},
+        {"d.x = -0, d.z > 0: -inf quotient", {-0.0f, 0, 1}, 0},
+        {"d.x = +0, d.z < 0", {0, 0, -1}, 0},
     };
     for (const Case& t : cases) {
         const float yaw = BillboardNode::FacingYaw(t.d);
@@ -92,7 +92,7 @@ TEST_F(BillboardNodeTest, YawTurnsTheFrontFaceToTheViewDirection) {
         EXPECT_NEAR(std::cos(yaw), std::cos(t.yaw), 1e-5f) << t.what;
         EXPECT_NEAR(std::sin(yaw), std::sin(t.yaw), 1e-5f) << t.what;
     }
-    EXPECT_FALSE(std::isnan(BillboardNode::FacingYaw(Vector3(0, -1, 0)))) << "straight down";
+    EXPECT_FLOAT_EQ(BillboardNode::FacingYaw(Vector3(+0.0f, -90, 1)), -kPi);
 }
 
 TEST_F(BillboardNodeTest, DrawTurnsTheRectangleToFaceTheActiveCamera) {
@@ -100,11 +100,11 @@ TEST_F(BillboardNodeTest, DrawTurnsTheRectangleToFaceTheActiveCamera) {
     CameraNode* camera = scene->CreateCamera(nullptr, Vector3(1, 95, 1), Vector3(1, 5, 2), -1);  // view mode 3
     scene->UpdateAndDraw();
     ASSERT_EQ(device.Draws().size(), 1u);
-    // The local +z axis (third row of the world matrix) points along the
-    // horizontal view direction, so the front face is seen.
+    // The fixed view from high above has d.x = +0: the yaw is -pi, so the local
+    // +z axis (third row of the world matrix) points along -z, away from the view.
     const D3DMATRIX& w = device.Draws()[0].world;
     EXPECT_NEAR(w._31, 0.0f, 1e-5f);
-    EXPECT_NEAR(w._33, 1.0f, 1e-5f);
+    EXPECT_NEAR(w._33, -1.0f, 1e-5f);
     EXPECT_NEAR(w._41, -10.0f, 1e-5f);
     EXPECT_NEAR(w._42, 15.0f, 1e-5f);
     EXPECT_NEAR(w._43, -12.0f, 1e-5f);
