@@ -35,5 +35,8 @@ if [ -f "$root/cmake/mingw-w64.cmake" ]; then
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror >/dev/null
   cmake --build "$root/build/windows" -j"$jobs"
   "$root/tools/package-windows.sh" "$root/build/windows" "$root/build/varnex-windows.zip"
+  # Our platform headers against the SDK's: names, values, layouts and signatures.
+  "$root/tools/install-deps.sh" python3
+  python3 "$root/tools/check-platform-headers.py"
 fi
 echo "All test stages passed"
