@@ -33,7 +33,7 @@ bool Ours(const std::vector<uint8_t>& bytes) {
 }
 
 // Triangulated, as ours: the closest assimp gets to what D3DX hands back.
-bool Assimp(const std::vector<uint8_t>& bytes) {
+bool Theirs(const std::vector<uint8_t>& bytes) {
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), aiProcess_Triangulate, "x");
     benchmark::DoNotOptimize(scene);
@@ -50,7 +50,7 @@ void BM_Ours(benchmark::State& state, const char* file) {
 void BM_Assimp(benchmark::State& state, const char* file) {
     std::vector<uint8_t> bytes = ReadTestFile(file);
     for (auto _ : state)
-        if (!Assimp(bytes)) state.SkipWithError("import failed");
+        if (!Theirs(bytes)) state.SkipWithError("import failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     std::printf("\n%-22s %12s %12s %8s\n", "file", "ours (us)", "assimp (us)", "ratio");
     for (const char* file : kFiles) {
         std::vector<uint8_t> bytes = ReadTestFile(file);
-        double ours = SecondsPerCall(Ours, bytes), assimp = SecondsPerCall(Assimp, bytes);
+        double ours = SecondsPerCall(Ours, bytes), assimp = SecondsPerCall(Theirs, bytes);
         oursTotal += ours;
         assimpTotal += assimp;
         std::printf("%-22s %12.1f %12.1f %7.2fx\n", file, ours * 1e6, assimp * 1e6, assimp / ours);

@@ -1,0 +1,84 @@
+// The loaders on the real device (GL context on SDL's offscreen driver): each DDS
+// layout and a JPEG drawn over the back buffer match the decoded texels, and a
+// loaded model draws where it should.
+#include <d3dx9.h>
+
+#include "image.h"
+#include "paths.h"
+#include "platform_device/DeviceFixture.h"
+
+namespace {
+
+class LoadersOnDevice : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        UseUnitView();
+        m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    }
+};
+
+TEST_F(LoadersOnDevice, TexturesDrawTheirTexels) {
+    const char* files[] = {"dds/DXT1_mipmap.dds", "dds/DXT3_mipmap.dds", "dds/DXT5_mipmap.dds", "dds/A8R8G8B8.dds",
+                           "dds/X8R8G8B8.dds",    "dds/R5G6B5.dds",      "dds/A1R5G5B5.dds",    "dds/A4R4G4B4.dds",
+                           "dds/dxt1_alpha_128x64.dds", "jpeg/baseline_420.jpg"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string(VARNEX_TESTDATA) + "/" + name;
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileA(m_device, file.c_str(), &texture), D3D_OK);
+        ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+        m_device->SetTexture(0, texture);
+        DrawScreenRect(0, 0, kWidth, kHeight, 0xFFFFFFFF);
+        m_device->SetTexture(0, nullptr);
+        m_device->EndScene();
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
+
+        // The texels under a few pixels (point sampling of level 0), decoded on the CPU.
+        std::vector<uint8_t> bytes;
+        std::string error;
+        vxplat::Image image;
+        ASSERT_TRUE(vxplat::LoadWindowsFile(file.c_str(), bytes, error));
+        ASSERT_TRUE(vxplat::DecodeImage(bytes.data(), bytes.size(), name, image, error));
+        vxplat::ExpandBlocks(image);
+        const vxplat::ImageLevel& top = image.levels[0];
+        const bool rgb565 = image.format == D3DFMT_R5G6B5, argb4444 = image.format == D3DFMT_A4R4G4B4;
+        for (int y = 3; y < kHeight; y += 11)
+            for (int x = 5; x < kWidth; x += 13) {
+                uint32_t tx = uint32_t((x + 0.5f) / kWidth * top.width), ty = uint32_t((y + 0.5f) / kHeight * top.height);
+                uint32_t texel = reinterpret_cast<const uint32_t*>(top.bytes.data())[ty * top.width + tx];
+                int tolerance = rgb565 ? 5 : argb4444 ? 9 : 2;
+                ExpectPixel(x, y, {int((texel >> 16) & 255), int((texel >> 8) & 255), int(texel & 255), -1}, tolerance);
+            }
+        texture->Release();
+    }
+}
+
+TEST_F(LoadersOnDevice, MeshDrawsItsSubsets) {
+    ID3DXMesh* mesh = nullptr;
+    ID3DXBuffer* materials = nullptr;
+    DWORD count = 0;
+    const std::string file = std::string(VARNEX_TESTDATA) + "/x/cube_vertex_colors.x";
+    ASSERT_EQ(D3DXLoadMeshFromXA(file.c_str(), D3DXMESH_SYSTEMMEM, m_device, nullptr, &materials, nullptr, &count, &mesh),
+              D3D_OK);
+    ASSERT_EQ(count, 3u);
+    // The cube is 20 units wide around its centre: shrink it into the unit view.
+    D3DMATRIX world = {};
+    world._11 = world._22 = world._33 = 0.03f;
+    world._43 = 0.5f;
+    world._44 = 1;
+    m_device->SetTransform(D3DTS_WORLD, &world);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    for (DWORD i = 0; i < count; ++i) EXPECT_EQ(mesh->DrawSubset(i), D3D_OK);
+    m_device->EndScene();
+    m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    Rgba centre = Pixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r + centre.g + centre.b, 0) << "the model covers the centre with its vertex colours";
+    ExpectPixel(1, 1, {0, 0, 0, -1}, 0);  // and leaves the corner clear
+    mesh->Release();
+    materials->Release();
+}
+
+}  // namespace
