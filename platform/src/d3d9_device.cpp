@@ -226,6 +226,12 @@ void Device::MakeCurrent() {
     if (SDL_GL_GetCurrentContext() != m_context) SDL_GL_MakeCurrent(m_sdlWindow, m_context);
 }
 
+void Device::BindTextureForUpload(GLuint texture) {
+    MakeCurrent();
+    m_gl.BindTexture(0, texture);
+    m_dirty |= kDirtyStages;
+}
+
 void Device::AddChild(DeviceChild* child) {
     child->m_prevChild = nullptr;
     child->m_nextChild = m_children;

@@ -86,6 +86,8 @@ public:
 
     // For the resources.
     GlStateCache& Gl() { return m_gl; }
+    // Binds a texture on unit 0 for an upload; the next draw binds its own again.
+    void BindTextureForUpload(GLuint texture);
     bool HasAnisotropy() const { return m_hasAnisotropy; }
     void AddChild(DeviceChild* child);
     void RemoveChild(DeviceChild* child);
@@ -150,6 +152,7 @@ private:
     GLuint m_arraysBuffer = 0;       // vertex arrays as last pointed
     size_t m_arraysOffset = ~size_t(0);
     DWORD m_arraysFvf = 0, m_arraysSets = 0;
+    unsigned m_arraysDeletions = 0;  // buffer deletions seen when the arrays were pointed
     UINT m_arraysStride = 0;
     DWORD m_layoutFvf = 0;
     FvfLayout m_layout;

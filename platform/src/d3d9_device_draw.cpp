@@ -345,8 +345,9 @@ void Device::ApplyStages() {
 void Device::ApplyVertexArrays(const FvfLayout& l, DWORD fvf, GLuint buffer, size_t offset, UINT stride) {
     const DWORD sets = (m_tss[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF) | (m_tss[1][D3DTSS_TEXCOORDINDEX] << 16);
     if (buffer == m_arraysBuffer && offset == m_arraysOffset && fvf == m_arraysFvf && stride == m_arraysStride &&
-        sets == m_arraysSets)
+        sets == m_arraysSets && m_gl.BufferDeletions() == m_arraysDeletions)
         return;
+    m_arraysDeletions = m_gl.BufferDeletions();
     m_arraysBuffer = buffer;
     m_arraysOffset = offset;
     m_arraysFvf = fvf;

@@ -106,6 +106,7 @@ void GlStateCache::BindElementBuffer(GLuint buffer) {
 void GlStateCache::Forget(GLuint texture, GLuint buffer) {
     for (int i = 0; i < kUnits; ++i)
         if (texture && m_boundTexture[i] == texture) m_textureKnown[i] = false;
+    if (buffer) ++m_bufferDeletions;
     if (buffer && (m_arrayBuffer == buffer || m_elementBuffer == buffer)) m_buffersKnown = false;
 }
 

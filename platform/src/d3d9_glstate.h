@@ -42,6 +42,9 @@ public:
     GLuint ElementBuffer() const { return m_elementBuffer; }
     // Forget a deleted object so that a new one with the same name gets bound again.
     void Forget(GLuint texture, GLuint buffer);
+    // Number of buffers forgotten so far: vertex arrays pointed before a deletion may
+    // name a buffer that no longer exists.
+    unsigned BufferDeletions() const { return m_bufferDeletions; }
 
 private:
     signed char m_caps[kCapCount];
@@ -51,6 +54,7 @@ private:
     bool m_textureKnown[kUnits];
     GLuint m_arrayBuffer, m_elementBuffer;
     bool m_buffersKnown;
+    unsigned m_bufferDeletions = 0;
     GLenum m_depthFunc, m_blendSrc, m_blendDst, m_blendEq, m_alphaFunc, m_frontFace, m_shadeModel, m_polygonMode;
     float m_alphaRef;
     int m_depthMask;

@@ -53,8 +53,7 @@ bool Texture::Create() {
     }
     m_data.assign(total, 0);
     glGenTextures(1, &m_name);
-    GlStateCache& gl = m_device->Gl();
-    gl.BindTexture(0, m_name);
+    m_device->BindTextureForUpload(m_name);
     while (glGetError() != GL_NO_ERROR) {
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -122,7 +121,7 @@ HRESULT Texture::UnlockRect(UINT Level) {
     if (Level >= m_levels || !m_locked[Level]) return D3DERR_INVALIDCALL;
     m_locked[Level] = false;
     if (!m_lockReadOnly[Level] && m_name) {
-        m_device->Gl().BindTexture(0, m_name);
+        m_device->BindTextureForUpload(m_name);
         Upload(Level, false);
     }
     return D3D_OK;

@@ -174,4 +174,19 @@ TEST_F(DeviceTexture, StageZeroCombinesTextureAndDiffuse) {
     texture->Release();
 }
 
+// Filling another texture between two draws (as the font does with its glyphs) must
+// not change what the bound one shows.
+TEST_F(DeviceTexture, UploadsBetweenDrawsKeepTheBoundTexture) {
+    const uint32_t green = 0xFF00FF00, red = 0xFFFF0000;
+    IDirect3DTexture9* bound = MakeTexture(D3DFMT_A8R8G8B8, 4, &green, 4, 1);
+    m_device->SetTexture(0, bound);
+    DrawScreenRect(0, 0, 4, 4, 0xFFFFFFFF);
+    IDirect3DTexture9* other = MakeTexture(D3DFMT_A8R8G8B8, 4, &red, 4, 1);
+    DrawScreenRect(4, 0, 8, 4, 0xFFFFFFFF);
+    ExpectPixel(6, 2, {0, 255, 0, 255}, 0);
+    m_device->SetTexture(0, nullptr);
+    other->Release();
+    bound->Release();
+}
+
 }  // namespace
