@@ -5,15 +5,17 @@
 #pragma once
 
 #include <stddef.h>
-#include <stdint.h>
 #include <string.h>
 
 // ---- Basic types --------------------------------------------------------------
+// Built on the compiler's own fixed-width types rather than <stdint.h>, so that, as
+// with the SDK's windows.h, including this header does not declare int32_t and its
+// kin: game code that needs them includes <cstdint> itself, and builds on Windows.
 typedef unsigned char BYTE;
 typedef unsigned short WORD;
-typedef uint32_t DWORD;       // 32 bits on every Windows ABI
-typedef int32_t LONG;
-typedef uint32_t ULONG;
+typedef __UINT32_TYPE__ DWORD;       // 32 bits on every Windows ABI
+typedef __INT32_TYPE__ LONG;
+typedef __UINT32_TYPE__ ULONG;
 typedef int BOOL;
 typedef unsigned int UINT;
 typedef int INT;
@@ -21,13 +23,13 @@ typedef float FLOAT;
 typedef char CHAR;
 typedef short SHORT;
 typedef unsigned short USHORT;
-typedef int64_t LONGLONG;
-typedef uint64_t ULONGLONG;
-typedef intptr_t INT_PTR;
-typedef intptr_t LONG_PTR;
-typedef uintptr_t UINT_PTR;
-typedef uintptr_t ULONG_PTR;
-typedef uintptr_t DWORD_PTR;
+typedef __INT64_TYPE__ LONGLONG;
+typedef __UINT64_TYPE__ ULONGLONG;
+typedef __INTPTR_TYPE__ INT_PTR;
+typedef __INTPTR_TYPE__ LONG_PTR;
+typedef __UINTPTR_TYPE__ UINT_PTR;
+typedef __UINTPTR_TYPE__ ULONG_PTR;
+typedef __UINTPTR_TYPE__ DWORD_PTR;
 typedef LONG HRESULT;
 typedef LONG_PTR LRESULT;
 typedef UINT_PTR WPARAM;
@@ -84,7 +86,7 @@ typedef void* HGDIOBJ;
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 #define MAKE_HRESULT(sev, fac, code) \
-    ((HRESULT)(((uint32_t)(sev) << 31) | ((uint32_t)(fac) << 16) | ((uint32_t)(code))))
+    ((HRESULT)(((DWORD)(sev) << 31) | ((DWORD)(fac) << 16) | ((DWORD)(code))))
 #define S_OK ((HRESULT)0)
 #define S_FALSE ((HRESULT)1)
 #define E_NOTIMPL ((HRESULT)0x80004001u)
