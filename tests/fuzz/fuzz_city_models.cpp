@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/vxhost.h"
 #include "world/CityMap.h"
 
 __attribute__((weak)) HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR, DWORD, LPDIRECT3DDEVICE9, LPD3DXBUFFER*,
@@ -18,6 +19,7 @@ __attribute__((weak)) HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR, DWORD, LPDIRECT3
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vxhost::UseNonBlockingMessageBoxes(true);  // should the real loaders answer
     static std::unique_ptr<CityMap> city;
     city = std::make_unique<CityMap>();
     std::FILE* file = fmemopen(const_cast<uint8_t*>(size ? data : reinterpret_cast<const uint8_t*>("")), size, "r");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/vxhost.h"
 #include "world/CityMap.h"
 
 __attribute__((weak)) HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR, DWORD, LPDIRECT3DDEVICE9, LPD3DXBUFFER*,
@@ -20,6 +21,7 @@ __attribute__((weak)) HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR, DWORD, LPDIRECT3
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vxhost::UseNonBlockingMessageBoxes(true);  // should the real loaders answer
     static std::unique_ptr<CityMap> city;
     static std::string models;
     if (models.empty()) {
