@@ -106,8 +106,8 @@ protected:
 TEST_F(SceneGlTest, SkyAboveTheHorizonAndACutOutBillboardFacingTheCamera) {
     ASSERT_NE(m_device, nullptr);
     m_scene = new SceneRoot(m_device);
-    m_scene->CreateCamera(nullptr, Vector3(0, 0, -40), Vector3(0, 0, 0), -1);
-    // Straight ahead: a view direction with d.x = +0 and d.z > 0.
+    // Almost straight ahead along +z (an exactly zero d.x would turn the billboard's back).
+    m_scene->CreateCamera(nullptr, Vector3(-0.01f, 0, -40), Vector3(0, 0, 0), -1);
     m_scene->CreateBillboard(nullptr, Vector2(8, 8), Vector3(0, -6, 0), 0, WriteHalfRedDds().c_str());
     m_scene->CreateSkyDome(nullptr, Vector3(0, 10, -10), 0, 40, 40);
 
