@@ -29,6 +29,7 @@ fi
 
 if [ -f "$root/cmake/mingw-w64.cmake" ]; then
   echo "== Windows build"
+  "$root/tools/check-game-includes.sh"
   # The game sources against the real SDK headers, warnings as errors; then the zip,
   # which also checks that varnex.exe needs only Windows DLLs and d3dx9_43.dll.
   cmake -S "$root" -B "$root/build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
