@@ -408,6 +408,8 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height)
         memcpy(a, b, row);
         memcpy(b, swap.data(), row);
     }
+    // The back buffer is X8R8G8B8: what the player sees has no alpha.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;
 }
 

@@ -70,6 +70,12 @@ TEST_F(DeviceTexture, EveryFormatSamplesToItsColour) {
         EXPECT_EQ(texture->GetLevelCount(), 4u);  // 8x8 down to 1x1
         m_device->SetTexture(0, texture);
         DrawScreenRect(static_cast<float>(x), 0, static_cast<float>(x + 6), 6, 0xFFFFFFFF);
+        // The presented picture has no alpha: show the texture's alpha as grey below.
+        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE);
+        DrawScreenRect(static_cast<float>(x), 6, static_cast<float>(x + 6), 12, 0xFFFFFFFF);
+        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         m_device->SetTexture(0, nullptr);
         texture->Release();
         SCOPED_TRACE(testing::Message() << "format " << c.format);
@@ -77,7 +83,7 @@ TEST_F(DeviceTexture, EveryFormatSamplesToItsColour) {
         EXPECT_NEAR(got.r, c.want.r, 2);
         EXPECT_NEAR(got.g, c.want.g, 2);
         EXPECT_NEAR(got.b, c.want.b, 2);
-        EXPECT_NEAR(got.a, c.want.a, 2);
+        EXPECT_NEAR(Pixel(x + 3, 9).r, c.want.a, 2);
         x += 6;
     }
 }
