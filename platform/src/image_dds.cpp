@@ -69,11 +69,13 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& image, std::string& erro
 
     size_t pos = 128;
     if (pfFlags & kPfFourCC) {
-        D3DFORMAT format = static_cast<D3DFORMAT>(fourCC);
-        if (format != D3DFMT_DXT1 && format != D3DFMT_DXT3 && format != D3DFMT_DXT5) {
+        // Compared as a number first: an arbitrary code is no D3DFORMAT value.
+        if (fourCC != static_cast<uint32_t>(D3DFMT_DXT1) && fourCC != static_cast<uint32_t>(D3DFMT_DXT3) &&
+            fourCC != static_cast<uint32_t>(D3DFMT_DXT5)) {
             error = "unsupported DDS format '" + std::string(reinterpret_cast<const char*>(data + 84), 4) + "'";
             return false;
         }
+        const D3DFORMAT format = static_cast<D3DFORMAT>(fourCC);
         image.format = format;
         image.blocks = true;
         for (uint32_t l = 0; l < levels; ++l) {

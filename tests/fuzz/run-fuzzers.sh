@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a short while each.
+# Runs every fuzz target of a fuzz build for a short while each, from a fixed seed
+# so that a run is repeatable.
 #   run-fuzzers.sh <fuzz build folder> [seconds per target, default 20]
 # Seeds come from tests/fuzz/corpus/<target>/ and, for the file readers, from the
 # shared test files. A crash stops the run with the target's exit status; the
@@ -30,7 +31,7 @@ for target in "${targets[@]}"; do
   echo "== $name (${seconds}s)"
   set +e
   (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=0 \
+    "$target" -seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=0 \
     "${dict[@]}" "$work/$name" "${seeds[@]}" >"$work/$name.log" 2>&1)
   status=$?
   set -e

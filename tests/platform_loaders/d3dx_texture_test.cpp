@@ -143,6 +143,7 @@ TEST(D3DXCreateTextureFromFile, BrokenFilesFailCleanly) {
         {"zero width", patched(16, 0)},
         {"huge size", patched(12, 1u << 30)},
         {"unknown four-character code", patched(84, 0x31545842)},
+        {"four-character code beyond every format value", patched(84, 0xFFFFFFFF)},
         {"cube map", patched(112, 0x200 | 0xFC00)},
         {"JPEG signature only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}},
         {"PNG signature only", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}},
