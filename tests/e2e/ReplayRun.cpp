@@ -14,12 +14,14 @@ double ReplayRun::At(size_t frame, const std::string& column) const {
     throw std::runtime_error("no column " + column);
 }
 
-ReplayRun RunReplay(const std::string& script, const std::string& root, const std::string& extra) {
+ReplayRun RunReplay(const std::string& script, const std::string& root, const std::string& extra,
+                    const std::string& workDir) {
     char errPath[] = "/tmp/varnex-e2e-XXXXXX";
     int fd = mkstemp(errPath);
     if (fd >= 0) close(fd);
 
-    std::string cmd = std::string(VARNEX_REPLAY) + " --csv -";
+    std::string cmd = workDir.empty() ? std::string() : "cd '" + workDir + "' && ";
+    cmd += std::string(VARNEX_REPLAY) + " --csv -";
     if (!root.empty()) cmd += std::string(" --root ") + VARNEX_E2E_ROOTS + "/" + root;
     if (!extra.empty()) cmd += " " + extra;
     cmd += std::string(" ") + VARNEX_E2E_SCRIPTS + "/" + script + " 2>" + errPath;

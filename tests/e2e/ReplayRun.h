@@ -17,4 +17,6 @@ struct ReplayRun {
 
 // `script` is a file name under tests/e2e/scripts; `root` a folder under tests/e2e/roots,
 // or empty for the shipped game's assets. Extra arguments are passed before the script.
-ReplayRun RunReplay(const std::string& script, const std::string& root = "", const std::string& extra = "");
+// The tool runs in `workDir` (screenshots land there), or in the test's own folder.
+ReplayRun RunReplay(const std::string& script, const std::string& root = "", const std::string& extra = "",
+                    const std::string& workDir = "");
