@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 
 #include "ReplayRun.h"
 
@@ -71,6 +72,22 @@ TEST(ControlsE2E, EscapeEndsTheRunWithStatusZero) {
     ReplayRun run = RunReplay("escape.txt", "open");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.rows.size(), 11u);
+}
+
+TEST(ControlsE2E, TimedemoReportsWholeFramesOfTheGameAndOfAnEmptyScene) {
+    const struct { const char* extra; const char* frames; } cases[] = {
+        {"--timedemo", "10"},                  // Escape ends the game at frame 10
+        {"--timedemo --empty-scene", "99"},    // no game, no keys: the script's 100 frames
+    };
+    for (const auto& c : cases) {
+        ReplayRun run = RunReplay("escape.txt", "open", c.extra);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        // Frames after the first, which also carries start-up.
+        EXPECT_TRUE(std::regex_match(run.timedemo, std::regex(std::string("timedemo: ") + c.frames +
+                                                              " frames, [0-9.]+ s, [0-9.]+ fps, "
+                                                              "frame ms p50 [0-9.]+ p99 [0-9.]+")))
+            << c.extra << ": " << run.timedemo;
+    }
 }
 
 TEST(ControlsE2E, BadScriptsAreRefusedWithStatusTwo) {

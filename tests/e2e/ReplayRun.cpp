@@ -45,7 +45,10 @@ ReplayRun RunReplay(const std::string& script, const std::string& root, const st
     std::string line;
     bool header = true;
     while (std::getline(lines, line)) {
-        if (line.rfind("timedemo:", 0) == 0) continue;
+        if (line.rfind("timedemo:", 0) == 0) {
+            run.timedemo = line;
+            continue;
+        }
         std::istringstream cells(line);
         std::string cell;
         std::vector<double> row;

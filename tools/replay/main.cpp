@@ -1,7 +1,10 @@
 // varnex-replay: runs the real game loop with a fixed clock, scripted input and an
 // offscreen surface; writes a state log, screenshots, and times whole frames.
 //
-//   varnex-replay [--root DIR] [--csv FILE] [--timedemo] SCRIPT
+//   varnex-replay [--root DIR] [--csv FILE] [--timedemo] [--empty-scene] SCRIPT
+//
+// --empty-scene runs the script's frames without the game (clear and present only),
+// to measure the floor under the game's frame time the same way.
 #include <windows.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "EmptyScene.h"
 #include "Script.h"
 #include "StateLog.h"
 #include "vxhost.h"
@@ -20,7 +24,7 @@
 namespace {
 
 int Usage(const char* reason) {
-    std::fprintf(stderr, "varnex-replay: %s\nusage: varnex-replay [--root DIR] [--csv FILE] [--timedemo] SCRIPT\n",
+    std::fprintf(stderr, "varnex-replay: %s\nusage: varnex-replay [--root DIR] [--csv FILE] [--timedemo] [--empty-scene] SCRIPT\n",
                  reason);
     return 2;
 }
@@ -86,6 +90,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     Run run;
+    bool emptyScene = false;
     std::string root = DefaultRoot(), csv, scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -94,6 +99,8 @@ int main(int argc, char** argv) {
             (arg == "--root" ? root : csv) = argv[++i];
         } else if (arg == "--timedemo") {
             run.timedemo = true;
+        } else if (arg == "--empty-scene") {
+            emptyScene = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option " + arg).c_str());
         } else if (scriptPath.empty()) {
@@ -129,7 +136,8 @@ int main(int argc, char** argv) {
     }
     vxhost::SetPresentCallback([&run](int frame) { AfterPresent(run, frame); });
 
-    int status = WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+    int status = emptyScene ? RunEmptyScene(run.script.frames)
+                            : WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
     run.log.reset();
 
     if (run.timedemo) {
