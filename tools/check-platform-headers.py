@@ -6,7 +6,7 @@ same size and alignment, and every function and interface method the same signat
 A wrong value or signature in our layer builds fine on both sides and misbehaves only
 on one of them; this finds it before a player does.
 
-    tools/check-platform-headers.py [--cxx g++] [--cross x86_64-w64-mingw32-g++]
+    tools/check-platform-headers.py [--cxx g++] [--cross x86_64-w64-mingw32-g++] [--verbose]
 """
 import argparse
 import glob
@@ -136,6 +136,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--cxx", default="g++")
     ap.add_argument("--cross", default="x86_64-w64-mingw32-g++")
+    ap.add_argument("--verbose", action="store_true", help="list the accepted differences too")
     args = ap.parse_args()
     names, functions, methods, fields = read_declarations()
 
@@ -179,9 +180,11 @@ def main():
         differ = sorted({owner.get(b, "?") for b in bad})
         failures = [n for n in differ if n not in ACCEPTED and not n.endswith(ACCEPTED_SUFFIX)]
         for n in differ:
-            why = ACCEPTED.get(n) or ("accepted" if n.endswith(ACCEPTED_SUFFIX) else "DIFFERS")
-            print(f"  {n}: {why}")
-        print(f"check-platform-headers: {len(checks)} checks, {len(failures)} differences from the SDK")
+            if n in failures or args.verbose:
+                why = "differs from the SDK" if n in failures else ACCEPTED.get(n, "accepted")
+                print(f"  {n}: {why}")
+        print(f"check-platform-headers: {len(checks)} checks, {len(failures)} differences from the SDK"
+              f" ({len(differ) - len(failures)} known and accepted)")
         return 1 if failures else 0
 
 
