@@ -1,11 +1,17 @@
-# Cross-compiles Varnex for 64-bit Windows with Debian's mingw-w64 (x86_64-w64-mingw32).
+# Cross-compiles Varnex for Windows with Debian's mingw-w64 (x86_64-w64-mingw32).
 # The game builds against the toolchain's own windows.h, d3d9.h, d3dx9.h, dinput.h and
 # mmsystem.h and their import libraries; platform/ stays out of this build.
 #   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+# -DVARNEX_MINGW_ARCH=i686 builds the 32-bit exe instead (WINAPI is __stdcall there,
+# so it also checks that every callback carries its calling convention).
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(VARNEX_MINGW_TRIPLET x86_64-w64-mingw32)
+if(NOT VARNEX_MINGW_ARCH)
+  set(VARNEX_MINGW_ARCH x86_64)
+endif()
+set(CMAKE_SYSTEM_PROCESSOR ${VARNEX_MINGW_ARCH})
+set(VARNEX_MINGW_TRIPLET ${VARNEX_MINGW_ARCH}-w64-mingw32)
+# Seen again by CMake's internal test projects.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VARNEX_MINGW_ARCH)
 
 # The game runs on one thread, so the win32 thread model serves and the exe needs no
 # winpthread DLL; the plain driver is the fallback where the -win32 variant is absent.

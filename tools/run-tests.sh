@@ -36,6 +36,10 @@ if [ -f "$root/cmake/mingw-w64.cmake" ]; then
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror >/dev/null
   cmake --build "$root/build/windows" -j"$jobs"
   "$root/tools/package-windows.sh" "$root/build/windows" "$root/build/varnex-windows.zip"
+  # The 32-bit exe too: there WINAPI/CALLBACK are __stdcall, so a callback without them fails.
+  cmake -S "$root" -B "$root/build/windows32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DVARNEX_MINGW_ARCH=i686 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+  cmake --build "$root/build/windows32" -j"$jobs"
   # Our platform headers against the SDK's: names, values, layouts and signatures.
   "$root/tools/install-deps.sh" python3
   python3 "$root/tools/check-platform-headers.py"
