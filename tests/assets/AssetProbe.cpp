@@ -1,7 +1,5 @@
 #include "AssetProbe.h"
 
-#include "vxhost.h"
-
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -75,38 +73,6 @@ InAssets::InAssets()
 InAssets::~InAssets()
 {
     if (!m_previous.empty() && chdir(m_previous.c_str()) != 0) std::perror("chdir back");
-}
-
-namespace {
-LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
-}  // namespace
-
-OffscreenDevice::OffscreenDevice()
-{
-    vxhost::UseOffscreenSurface(true);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = PlainWindowProc;
-    wc.lpszClassName = "VarnexAssetTest";
-    RegisterClassA(&wc);
-    m_window = CreateWindowExA(0, "VarnexAssetTest", "assets", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
-                               nullptr, nullptr);
-    m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (!m_window || !m_d3d) return;
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.Windowed = TRUE;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    if (FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                   &pp, &m_device)))
-        m_device = nullptr;
-}
-
-OffscreenDevice::~OffscreenDevice()
-{
-    if (m_device) m_device->Release();
-    if (m_d3d) m_d3d->Release();
-    if (m_window) DestroyWindow(m_window);
 }
 
 void Bounds::Add(const float* p)

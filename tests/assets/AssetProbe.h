@@ -2,6 +2,8 @@
 // models loaded through D3DX from the assets folder.
 #pragma once
 
+#include "support/OffscreenDevice.h"
+
 #include <d3dx9.h>
 
 #include <string>
@@ -40,16 +42,7 @@ struct Bounds {
 
 // A real device on an offscreen window (textures need one: their mip levels are
 // filled through LockRect). Device() is null when it could not be made.
-class OffscreenDevice {
-public:
-    OffscreenDevice();
-    ~OffscreenDevice();
-    IDirect3DDevice9* Device() const { return m_device; }
-private:
-    HWND m_window = nullptr;
-    IDirect3D9* m_d3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
-};
+using vxtest::OffscreenDevice;
 
 // A model loaded with D3DXLoadMeshFromXA (working directory: assets/).
 struct LoadedModel {

@@ -7,6 +7,7 @@
 
 #include "game/Car.h"
 #include "overlay/TextOverlay.h"
+#include "support/OffscreenDevice.h"
 #include "vxhost.h"
 
 namespace {
@@ -14,38 +15,17 @@ namespace {
 float g_readout = 0.0f;
 const D3DCOLOR kGrey = 0xFFC0C0C0;
 
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
-
 class OverlayPixelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vxhost::UseOffscreenSurface(true);
         vxhost::SetLogPixelsY(96);
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = WindowProc;
-        wc.lpszClassName = "VarnexOverlayTest";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, "VarnexOverlayTest", "overlay", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
-                                 nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.Windowed = TRUE;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        device = offscreen.Device();
+        ASSERT_NE(device, nullptr);
         overlay.InitFont(device);
         ASSERT_NE(overlay.GetFont(), nullptr);
     }
     void TearDown() override {
         if (overlay.GetFont()) overlay.GetFont()->Release();
-        if (device) device->Release();
-        if (d3d) d3d->Release();
-        if (window) DestroyWindow(window);
     }
     template <class DrawFn>
     void Frame(DrawFn draw) {
@@ -53,8 +33,7 @@ protected:
         device->BeginScene();
         draw();
         device->EndScene();
-        device->Present(nullptr, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(vxhost::ReadBackBuffer(pixels, width, height));
+        ASSERT_TRUE(offscreen.PresentAndRead(pixels, width, height));
         ASSERT_EQ(width, 800);
     }
     // Pixels in [x0, x1) x [y0, y1) close to white (or black).
@@ -68,8 +47,7 @@ protected:
             }
         return n;
     }
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
+    vxtest::OffscreenDevice offscreen{800, 600};
     IDirect3DDevice9* device = nullptr;
     TextOverlay overlay;
     std::vector<uint8_t> pixels;

@@ -3,49 +3,21 @@
 
 #include "vxhost.h"
 
-#include <windows.h>
-
-namespace {
-
-LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
-
-}  // namespace
-
-HWND DeviceTest::MakeWindow(int width, int height) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = TestWindowProc;
-        wc.lpszClassName = "VarnexDeviceTest";
-        RegisterClassA(&wc);
-        registered = true;
-    }
-    return CreateWindowExA(0, "VarnexDeviceTest", "device test", WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr,
-                           nullptr, nullptr, nullptr);
-}
-
 void DeviceTest::SetUp() {
-    vxhost::UseOffscreenSurface(true);
-    m_window = MakeWindow(kWidth, kHeight);
-    ASSERT_NE(m_window, nullptr);
-    m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    m_offscreen.reset(new vxtest::OffscreenDevice(kWidth, kHeight));
+    m_window = m_offscreen->Window();
+    m_d3d = m_offscreen->Direct3D();
+    m_device = m_offscreen->Device();
+    m_params = m_offscreen->Params();
     ASSERT_NE(m_d3d, nullptr);
-    // The game's presentation parameters.
-    m_params.Windowed = TRUE;
-    m_params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    m_params.BackBufferFormat = D3DFMT_UNKNOWN;
-    m_params.EnableAutoDepthStencil = TRUE;
-    m_params.AutoDepthStencilFormat = D3DFMT_D16;
-    ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                  &m_params, &m_device),
-              D3D_OK);
     ASSERT_NE(m_device, nullptr);
 }
 
 void DeviceTest::TearDown() {
-    if (m_device) m_device->Release();
-    if (m_d3d) m_d3d->Release();
-    if (m_window) DestroyWindow(m_window);
+    m_offscreen.reset();
+    m_device = nullptr;
+    m_d3d = nullptr;
+    m_window = nullptr;
 }
 
 void DeviceTest::UseUnitView() {

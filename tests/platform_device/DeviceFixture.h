@@ -5,7 +5,10 @@
 #include <d3d9.h>
 #include <gtest/gtest.h>
 
+#include "support/OffscreenDevice.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct Rgba {
@@ -31,7 +34,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    HWND MakeWindow(int width, int height);
     // Identity world and view, an orthographic projection of x, y in -1..1 and z in 0..1.
     void UseUnitView();
     // Draws an XYZRHW | DIFFUSE | TEX1 rectangle covering pixels [x0, x1) x [y0, y1).
@@ -42,6 +44,7 @@ protected:
     Rgba Pixel(int x, int y);
     void ExpectPixel(int x, int y, Rgba want, int tolerance = 2);
 
+    std::unique_ptr<vxtest::OffscreenDevice> m_offscreen;
     HWND m_window = nullptr;
     IDirect3D9* m_d3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;

@@ -103,6 +103,7 @@ TEST_F(DeviceTest, ResourcesReleasedAfterTheDeviceTouchNoDeadContext) {
     m_device->SetTexture(0, texture);
     m_device->SetStreamSource(0, vb, 0, 12);
     EXPECT_EQ(m_device->Release(), 0u);  // the game releases only the device and the Direct3D object
+    m_offscreen->ForgetDevice();
     m_device = nullptr;
     IDirect3DDevice9* none = nullptr;
     EXPECT_EQ(texture->GetDevice(&none), D3DERR_INVALIDCALL);

@@ -16,13 +16,13 @@
 #include "scene/CameraNode.h"
 #include "scene/SceneRoot.h"
 #include "scene/SkyDomeNode.h"
+#include "support/OffscreenDevice.h"
 #include "vxhost.h"
 
 namespace {
 
 const int kWidth = 160, kHeight = 120;
 
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); }
 
 // A 4 x 4 A8R8G8B8 DDS: the left two columns fully transparent, the right two opaque red.
 std::string WriteHalfRedDds() {
@@ -55,48 +55,24 @@ std::string WriteHalfRedDds() {
 class SceneGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vxhost::UseOffscreenSurface(true);
         vxhost::UseNonBlockingMessageBoxes(true);
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = WindowProc;
-        wc.lpszClassName = "VarnexSceneGlTest";
-        RegisterClassA(&wc);
-        m_window = CreateWindowExA(0, "VarnexSceneGlTest", "scene", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
-                                   nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(m_window, nullptr);
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS params = {};
-        params.Windowed = TRUE;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.BackBufferFormat = D3DFMT_UNKNOWN;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D16;
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
-                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &m_device),
-                  D3D_OK);
+        m_device = m_offscreen.Device();
+        ASSERT_NE(m_device, nullptr);
     }
-    void TearDown() override {
-        delete m_scene;  // before the device its buffers live on
-        if (m_device) m_device->Release();
-        if (m_d3d) m_d3d->Release();
-        if (m_window) DestroyWindow(m_window);
-    }
+    void TearDown() override { delete m_scene; }  // before the device its buffers live on
 
     void DrawFrame() {
         m_device->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFC8C8C8, 1.0f, 0);
         ASSERT_EQ(m_device->BeginScene(), D3D_OK);
         m_scene->UpdateAndDraw();
         m_device->EndScene();
-        m_device->Present(NULL, NULL, NULL, NULL);
-        ASSERT_TRUE(vxhost::ReadBackBuffer(m_pixels, m_readWidth, m_readHeight));
+        ASSERT_TRUE(m_offscreen.PresentAndRead(m_pixels, m_readWidth, m_readHeight));
         ASSERT_EQ(m_readWidth, kWidth);
         ASSERT_EQ(m_readHeight, kHeight);
     }
     const uint8_t* Pixel(int x, int y) { return &m_pixels[(static_cast<size_t>(y) * m_readWidth + x) * 4]; }
 
-    HWND m_window = nullptr;
-    IDirect3D9* m_d3d = nullptr;
+    vxtest::OffscreenDevice m_offscreen{kWidth, kHeight};
     IDirect3DDevice9* m_device = nullptr;
     SceneRoot* m_scene = nullptr;
     std::vector<uint8_t> m_pixels;
