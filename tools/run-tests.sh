@@ -4,7 +4,7 @@
 # every fuzz target, and the Windows cross-build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/tools/install-deps.sh" mingw-w64
+"$root/tools/install-deps.sh" mingw-w64 libassimp-dev python3   # cross-build, loader benchmark peer, header check
 jobs="$(nproc)"
 export SDL_VIDEODRIVER=offscreen   # GL tests and replays need no display
 
@@ -41,7 +41,6 @@ if [ -f "$root/cmake/mingw-w64.cmake" ]; then
     -DVARNEX_MINGW_ARCH=i686 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror >/dev/null
   cmake --build "$root/build/windows32" -j"$jobs"
   # Our platform headers against the SDK's: names, values, layouts and signatures.
-  "$root/tools/install-deps.sh" python3
   python3 "$root/tools/check-platform-headers.py"
 fi
 echo "All test stages passed"
