@@ -6,8 +6,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,10 +19,21 @@
 
 namespace {
 
-const char* const kFiles[] = {"car_five_meshes.x", "ship.x", "eye_binary.x", "cube_bzip.x"};
+// Every model of the game, then the larger files made by other tools.
+std::vector<std::string> ModelFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(VARNEX_ASSETS) + "/objets"))
+        if (entry.path().extension() == ".x") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    for (const char* name : {"car_five_meshes.x", "ship.x", "eye_binary.x", "cube_bzip.x"})
+        files.push_back(std::string(VARNEX_TESTDATA) + "/x/" + name);
+    return files;
+}
 
-std::vector<uint8_t> ReadTestFile(const char* name) {
-    std::ifstream in(std::string(VARNEX_TESTDATA) + "/x/" + name, std::ios::binary);
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::vector<uint8_t> ReadTestFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -40,14 +53,14 @@ bool Theirs(const std::vector<uint8_t>& bytes) {
     return scene != nullptr;
 }
 
-void BM_Ours(benchmark::State& state, const char* file) {
+void BM_Ours(benchmark::State& state, const std::string& file) {
     std::vector<uint8_t> bytes = ReadTestFile(file);
     for (auto _ : state)
         if (!Ours(bytes)) state.SkipWithError("read failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
-void BM_Assimp(benchmark::State& state, const char* file) {
+void BM_Assimp(benchmark::State& state, const std::string& file) {
     std::vector<uint8_t> bytes = ReadTestFile(file);
     for (auto _ : state)
         if (!Theirs(bytes)) state.SkipWithError("import failed");
@@ -72,21 +85,22 @@ double SecondsPerCall(F call, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const char* file : kFiles) {
-        benchmark::RegisterBenchmark((std::string("ours/") + file).c_str(), BM_Ours, file);
-        benchmark::RegisterBenchmark((std::string("assimp/") + file).c_str(), BM_Assimp, file);
+    const std::vector<std::string> files = ModelFiles();
+    for (const std::string& file : files) {
+        benchmark::RegisterBenchmark(("ours/" + BaseName(file)).c_str(), BM_Ours, file);
+        benchmark::RegisterBenchmark(("assimp/" + BaseName(file)).c_str(), BM_Assimp, file);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
     double oursTotal = 0, assimpTotal = 0;
     std::printf("\n%-22s %12s %12s %8s\n", "file", "ours (us)", "assimp (us)", "ratio");
-    for (const char* file : kFiles) {
+    for (const std::string& file : files) {
         std::vector<uint8_t> bytes = ReadTestFile(file);
         double ours = SecondsPerCall(Ours, bytes), assimp = SecondsPerCall(Theirs, bytes);
         oursTotal += ours;
         assimpTotal += assimp;
-        std::printf("%-22s %12.1f %12.1f %7.2fx\n", file, ours * 1e6, assimp * 1e6, assimp / ours);
+        std::printf("%-22s %12.1f %12.1f %7.2fx\n", BaseName(file).c_str(), ours * 1e6, assimp * 1e6, assimp / ours);
     }
     std::printf("all files: assimp takes %.2fx the time of our reader\n", assimpTotal / oursTotal);
     benchmark::Shutdown();
