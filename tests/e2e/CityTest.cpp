@@ -119,6 +119,8 @@ TEST(CityE2E, EveryViewShowsTheCarTheGroundAndWhereItLooksUpTheSky) {
     const std::string dir = testing::TempDir();
     ReplayRun run = RunReplay("every_view.txt", "", "", dir);
     ASSERT_EQ(run.status, 0) << run.errors;
+    // The shipped game starts without a message box, a missing file or a skipped map line.
+    EXPECT_EQ(run.errors, "");
     const struct { int mode; bool sky; int minCar; } views[] = {
         {0, false, 2000}, {1, false, 5000}, {2, true, 2000}, {3, false, 100}, {4, false, 200},
         {5, true, 5000},  {6, true, 5000},  {7, true, 1000}, {8, true, 500},
