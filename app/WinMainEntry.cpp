@@ -1,4 +1,4 @@
-// The Windows executable's only source. WinMain itself lives in the vx_app library;
+// The Windows executable's one C++ source. WinMain itself lives in the vx_app library;
 // the runtime's startup code asks for it only after the libraries have been scanned,
 // so this reference makes the linker take it from vx_app while it still can.
 #include <windows.h>
