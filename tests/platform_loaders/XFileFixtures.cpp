@@ -1,4 +1,4 @@
-#include "xfile_fixtures.h"
+#include "XFileFixtures.h"
 
 #include <zlib.h>
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fake_device.h"
+#include "FakeDevice.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "fake_device.h"
+#include "FakeDevice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fake_device.h"
+#include "FakeDevice.h"
 
 namespace fake {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "xfile.h"
-#include "xfile_fixtures.h"
+#include "XFileFixtures.h"
 
 using vxplat::XMeshData;
 
