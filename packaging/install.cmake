@@ -1,7 +1,8 @@
 # cmake --install: the game, varnex-replay, the assets, a launcher and a desktop entry.
 include(GNUInstallDirs)
-set(VARNEX_DATA_DIR "${CMAKE_INSTALL_FULL_DATADIR}/varnex")
-set(VARNEX_BIN "${CMAKE_INSTALL_FULL_LIBEXECDIR}/varnex/varnex")
+# Relative to the prefix, so that `cmake --install --prefix DIR` works anywhere.
+set(VARNEX_DATA_DIR "${CMAKE_INSTALL_DATADIR}/varnex")
+set(VARNEX_BIN "${CMAKE_INSTALL_LIBEXECDIR}/varnex/varnex")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/varnex.in ${CMAKE_BINARY_DIR}/varnex-launcher @ONLY)
 
 install(TARGETS varnex RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/varnex)
