@@ -191,7 +191,7 @@ HRESULT WINAPI D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width
             memcpy(&bitmap.coverage[static_cast<size_t>(y) * bitmap.width],
                    slot->bitmap.buffer + static_cast<ptrdiff_t>(y) * slot->bitmap.pitch, bitmap.width);
     }
-    if (metrics.averageWidth <= 0) metrics.averageWidth = std::max<int>(1, glyphs['x'].advance);
+    if (metrics.averageWidth <= 0) metrics.averageWidth = std::max<int>(1, glyphs[static_cast<unsigned char>('x')].advance);
     FT_Done_Face(face);
 
     // Shelf packing, rows left to right; the atlas grows wider until it is no
