@@ -25,6 +25,34 @@ uint64_t FloatBits(float f) {
     return bits;
 }
 
+// ---- Buffers: Lock and Unlock of their bytes, logged ------------------------------------
+
+namespace {
+template <class Buffer>
+HRESULT LockBytes(Buffer& buffer, RecordingDevice* device, const char* call, UINT offset, UINT size, void** out,
+                  DWORD flags) {
+    device->Log(call, {offset, size, flags}, &buffer);
+    if (!out) return D3DERR_INVALIDCALL;
+    if (device->failLock) {
+        *out = nullptr;
+        return device->failLock;
+    }
+    if (offset > buffer.data.size() || (size && offset + size > buffer.data.size())) return D3DERR_INVALIDCALL;
+    ++buffer.locks;
+    buffer.locked = true;
+    *out = buffer.data.data() + offset;
+    return D3D_OK;
+}
+
+template <class Buffer>
+HRESULT UnlockBytes(Buffer& buffer, RecordingDevice* device, const char* call) {
+    device->Log(call, {}, &buffer);
+    ++buffer.unlocks;
+    buffer.locked = false;
+    return D3D_OK;
+}
+}  // namespace
+
 // ---- Vertex buffer ------------------------------------------------------------------
 
 RecordingVertexBuffer::RecordingVertexBuffer(RecordingDevice* device, UINT length, DWORD usage_, DWORD fvf_,
@@ -39,25 +67,10 @@ HRESULT RecordingVertexBuffer::GetDevice(IDirect3DDevice9** device) {
 }
 
 HRESULT RecordingVertexBuffer::Lock(UINT offset, UINT size, void** out, DWORD flags) {
-    m_device->Log("VertexBuffer::Lock", {offset, size, flags}, this);
-    if (!out) return D3DERR_INVALIDCALL;
-    if (m_device->failLock) {
-        *out = nullptr;
-        return m_device->failLock;
-    }
-    if (offset > data.size() || (size && offset + size > data.size())) return D3DERR_INVALIDCALL;
-    ++locks;
-    locked = true;
-    *out = data.data() + offset;
-    return D3D_OK;
+    return LockBytes(*this, m_device, "VertexBuffer::Lock", offset, size, out, flags);
 }
 
-HRESULT RecordingVertexBuffer::Unlock() {
-    m_device->Log("VertexBuffer::Unlock", {}, this);
-    ++unlocks;
-    locked = false;
-    return D3D_OK;
-}
+HRESULT RecordingVertexBuffer::Unlock() { return UnlockBytes(*this, m_device, "VertexBuffer::Unlock"); }
 
 HRESULT RecordingVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
     if (!desc) return D3DERR_INVALIDCALL;
@@ -84,25 +97,10 @@ HRESULT RecordingIndexBuffer::GetDevice(IDirect3DDevice9** device) {
 }
 
 HRESULT RecordingIndexBuffer::Lock(UINT offset, UINT size, void** out, DWORD flags) {
-    m_device->Log("IndexBuffer::Lock", {offset, size, flags}, this);
-    if (!out) return D3DERR_INVALIDCALL;
-    if (m_device->failLock) {
-        *out = nullptr;
-        return m_device->failLock;
-    }
-    if (offset > data.size() || (size && offset + size > data.size())) return D3DERR_INVALIDCALL;
-    ++locks;
-    locked = true;
-    *out = data.data() + offset;
-    return D3D_OK;
+    return LockBytes(*this, m_device, "IndexBuffer::Lock", offset, size, out, flags);
 }
 
-HRESULT RecordingIndexBuffer::Unlock() {
-    m_device->Log("IndexBuffer::Unlock", {}, this);
-    ++unlocks;
-    locked = false;
-    return D3D_OK;
-}
+HRESULT RecordingIndexBuffer::Unlock() { return UnlockBytes(*this, m_device, "IndexBuffer::Unlock"); }
 
 HRESULT RecordingIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
     if (!desc) return D3DERR_INVALIDCALL;
