@@ -106,8 +106,8 @@ void CameraNode::Follow(int32_t mode, MeshObject target) {
             const float x = c * a - s * b;
             const float z = s * a + c * b;
             const float length = std::sqrt(x * x + v.y * v.y + z * z);
-            // Team choice: a target at rest has no direction of travel; the camera
-            // keeps last frame's position and look-at instead of not-a-numbers.
+            // A target at rest has no direction of travel: keep last frame's
+            // position and look-at rather than produce not-a-numbers.
             if (!(length > 0.0f)) return;
             const Vector3 n(x / length, v.y / length, z / length);
             lookAt = p + Vector3(0.0f, 7.0f, 0.0f);
