@@ -13,7 +13,7 @@ CameraNode::CameraNode(SceneNode* parent, SceneManager* scene, int32_t id, const
       m_aspect(4.0f / 3.0f),
       m_nearPlane(1.0f),
       m_farPlane(400.0f),
-      // Team choice: start in mode 1, so that until a view key is pressed the
+      // Start in mode 1, so that until a view key is pressed the
       // camera keeps following the car from above, as the start-up placed it.
       m_viewMode(1) {
     D3DXMatrixIdentity(&m_view);  // replaced by the first Update as active camera
