@@ -92,7 +92,7 @@ MeshBuilder BuildCityModel(int number, const CityLayout* layout)
         return BuildBuilding(s);
     case kTree: return BuildTree();
     case kStreets: return BuildStreets(*layout);
-    default: return BuildCountryside(*layout, 800.0f);
+    default: return BuildCountryside(*layout, 8000.0f);
     }
 }
 
