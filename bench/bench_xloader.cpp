@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "src/xfile.h"
+#include "xfile/xfile.h"
 
 namespace {
 

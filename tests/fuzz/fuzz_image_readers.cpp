@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image.h"
+#include "image/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

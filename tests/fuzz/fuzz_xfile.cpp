@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "xfile.h"
+#include "xfile/xfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vxplat::XMeshData mesh;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "src/internal.h"
+#include "internal.h"
 #include "vxhost.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // loaded model draws where it should.
 #include <d3dx9.h>
 
-#include "image.h"
+#include "image/image.h"
 #include "paths.h"
 #include "platform_device/DeviceFixture.h"
 

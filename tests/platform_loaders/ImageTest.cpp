@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "image.h"
+#include "image/image.h"
 #include "paths.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "xfile.h"
+#include "xfile/xfile.h"
 #include "XFileFixtures.h"
 
 using vxplat::XMeshData;

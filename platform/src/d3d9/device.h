@@ -1,0 +1,169 @@
+// IDirect3DDevice9 on an OpenGL compatibility context (fixed function, through
+// libepoxy). The scene is drawn into a back-buffer-sized framebuffer object that
+// Present stretches over the window. D3D state is kept as set and pushed to GL at
+// the next draw, through a cache that skips values GL already has.
+#pragma once
+
+#include "d3d9/child.h"
+#include "d3d9/fvf.h"
+#include "d3d9/glstate.h"
+
+#include <SDL2/SDL.h>
+#include <d3d9.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vxplat {
+
+class Direct3D9;
+class Texture;
+class VertexBuffer;
+class IndexBuffer;
+
+class Device final : public IDirect3DDevice9 {
+public:
+    static const DWORD kStages = 8;       // texture stages kept; the first GlStateCache::kUnits are drawn
+    static const DWORD kLights = 8;       // light indices 0..7
+    static const DWORD kRenderStates = 256;
+    static const DWORD kStageStates = 33;
+    static const DWORD kSamplerStates = 14;
+
+    // Creates the context and the back buffer; null with *result set on failure.
+    static Device* Create(Direct3D9* d3d, HWND window, DWORD behaviour, D3DPRESENT_PARAMETERS* params,
+                          HRESULT* result);
+
+    // IUnknown
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // IDirect3DDevice9
+    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
+    HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                          IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                               IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                              IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) override;
+    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                    const RGNDATA* pDirtyRegion) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
+    HRESULT GetMaterial(D3DMATERIAL9* pMaterial) override;
+    HRESULT SetLight(DWORD Index, const D3DLIGHT9* pLight) override;
+    HRESULT GetLight(DWORD Index, D3DLIGHT9* pLight) override;
+    HRESULT LightEnable(DWORD Index, BOOL Enable) override;
+    HRESULT GetLightEnable(DWORD Index, BOOL* pEnable) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) override;
+    HRESULT GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture) override;
+    HRESULT SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) override;
+    HRESULT GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue) override;
+    HRESULT SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) override;
+    HRESULT GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) override;
+    HRESULT SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
+                                 UINT NumVertices, UINT startIndex, UINT primCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount, const void* pVertexStreamZeroData,
+                            UINT VertexStreamZeroStride) override;
+    HRESULT SetFVF(DWORD FVF) override;
+    HRESULT GetFVF(DWORD* pFVF) override;
+    HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
+                            UINT Stride) override;
+    HRESULT GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
+                            UINT* pStride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData) override;
+
+    // For the resources.
+    GlStateCache& Gl() { return m_gl; }
+    // Binds a texture on unit 0 for an upload; the next draw binds its own again.
+    void BindTextureForUpload(GLuint texture);
+    bool HasAnisotropy() const { return m_hasAnisotropy; }
+    void AddChild(DeviceChild* child);
+    void RemoveChild(DeviceChild* child);
+
+    // The back buffer as it is now: RGBA, top row first.
+    bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);
+
+private:
+    Device(Direct3D9* d3d, HWND window);
+    ~Device();
+    HRESULT Init(DWORD behaviour, D3DPRESENT_PARAMETERS* params);
+    void SetDefaults();
+    void MakeCurrent();
+
+    // Drawing (d3d9/device_draw.cpp).
+    bool PrepareDraw(DWORD fvf, FvfLayout* layout);
+    void ApplyRenderStates();
+    void ApplyTransforms(bool pretransformed);
+    void ApplyLighting(const FvfLayout& layout);
+    void ApplyStages();
+    void ApplyVertexArrays(const FvfLayout& layout, DWORD fvf, GLuint buffer, size_t offset, UINT stride);
+    void FixupCurrentAttributes(const FvfLayout& layout);
+
+    enum Dirty : unsigned {
+        kDirtyRender = 1, kDirtyMatrices = 2, kDirtyLights = 4, kDirtyMaterial = 8, kDirtyStages = 16, kDirtyAll = 31
+    };
+
+    ULONG m_refs = 1;
+    Direct3D9* m_d3d;
+    HWND m_window;
+    SDL_Window* m_sdlWindow = nullptr;
+    SDL_GLContext m_context = nullptr;
+    GlStateCache m_gl;
+    DeviceChild* m_children = nullptr;
+
+    // Back buffer.
+    GLuint m_fbo = 0, m_colorBuffer = 0, m_depthBuffer = 0;
+    int m_width = 0, m_height = 0;
+    bool m_hasDepth = false;
+    bool m_clipControl = false, m_hasAnisotropy = false, m_baseVertex = false;
+    bool m_inScene = false;
+
+    // D3D state as set.
+    DWORD m_rs[kRenderStates];
+    DWORD m_tss[kStages][kStageStates];
+    DWORD m_samp[kStages][kSamplerStates];
+    D3DMATRIX m_world, m_view, m_projection, m_textureMatrix[kStages];
+    D3DVIEWPORT9 m_viewport;
+    D3DMATERIAL9 m_material;
+    D3DLIGHT9 m_lights[kLights];
+    bool m_lightSet[kLights], m_lightOn[kLights];
+    Texture* m_textures[kStages];
+    VertexBuffer* m_stream = nullptr;
+    UINT m_streamOffset = 0, m_streamStride = 0;
+    IndexBuffer* m_indices = nullptr;
+    DWORD m_fvf = 0;
+
+    // What was last pushed to GL beyond the cache.
+    unsigned m_dirty = kDirtyAll;
+    int m_lastPretransformed = -1;   // kind of the last draw's vertices
+    int m_colorMaterialMode = -1;    // GL enum, 0 = off
+    GLuint m_arraysBuffer = 0;       // vertex arrays as last pointed
+    size_t m_arraysOffset = ~size_t(0);
+    DWORD m_arraysFvf = 0, m_arraysSets = 0;
+    unsigned m_arraysDeletions = 0;  // buffer deletions seen when the arrays were pointed
+    UINT m_arraysStride = 0;
+    DWORD m_layoutFvf = 0;
+    FvfLayout m_layout;
+    DWORD m_ambientApplied = 0;
+    bool m_ambientKnown = false;
+    int m_localViewerApplied = -1;
+    struct UnitEnv { GLint v[16]; GLfloat constant[4]; } m_unitEnv[GlStateCache::kUnits];
+    bool m_unitEnvKnown[GlStateCache::kUnits] = {};
+    GLuint m_whiteTexture = 0;       // sampled by a stage without texture that does not read it
+    GLuint m_upBuffer = 0;           // vertices of DrawPrimitiveUP
+    UINT m_upCapacity = 0;
+};
+
+}  // namespace vxplat

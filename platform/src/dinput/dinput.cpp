@@ -1,0 +1,159 @@
+// DirectInput 8 entry points on SDL2: DirectInput8Create, the DirectInput object,
+// the identifiers and standard data formats, and the SDL event watch that feeds
+// every live device (so input does not depend on who pumps the SDL queue).
+#include "dinput/device.h"
+
+namespace {
+
+// Values published in the DirectInput documentation.
+const GUID kSysKeyboard = {0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+const GUID kSysMouse = {0x6F1D2B60, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+const GUID kDirectInput8A = {0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
+
+// Object type bits of the standard formats.
+const DWORD kRelAxis = 0x00000001;
+const DWORD kPushButton = 0x00000004;
+const DWORD kAnyInstance = 0x00FFFF00;
+const DWORD kOptional = 0x80000000;
+const DWORD kDataFormatRelAxis = 0x00000002;  // DIDF_RELAXIS
+
+DIOBJECTDATAFORMAT g_keyboardObjects[256];
+DIOBJECTDATAFORMAT g_mouseObjects[7] = {
+    {nullptr, DIMOFS_X, kRelAxis | kAnyInstance, 0},
+    {nullptr, DIMOFS_Y, kRelAxis | kAnyInstance, 0},
+    {nullptr, DIMOFS_Z, kRelAxis | kAnyInstance | kOptional, 0},
+    {nullptr, DIMOFS_BUTTON0, kPushButton | kAnyInstance, 0},
+    {nullptr, DIMOFS_BUTTON1, kPushButton | kAnyInstance, 0},
+    {nullptr, DIMOFS_BUTTON2, kPushButton | kAnyInstance | kOptional, 0},
+    {nullptr, DIMOFS_BUTTON3, kPushButton | kAnyInstance | kOptional, 0},
+};
+
+struct KeyboardObjectsInit {
+    KeyboardObjectsInit() {
+        for (DWORD i = 0; i < 256; ++i)
+            g_keyboardObjects[i] = DIOBJECTDATAFORMAT{nullptr, i, kPushButton | kOptional | (i << 8), 0};
+    }
+} g_keyboardObjectsInit;
+
+}  // namespace
+
+const GUID GUID_SysKeyboard = kSysKeyboard;
+const GUID GUID_SysMouse = kSysMouse;
+const GUID IID_IDirectInput8A = kDirectInput8A;
+// Property 1 of DirectInput; our header passes properties as GUID references.
+const GUID DIPROP_BUFFERSIZE_ID = {1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+
+const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), kDataFormatRelAxis, 256,
+                                     256, g_keyboardObjects};
+const DIDATAFORMAT c_dfDIMouse = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), kDataFormatRelAxis,
+                                  sizeof(DIMOUSESTATE), 7, g_mouseObjects};
+
+namespace vxplat {
+
+namespace {
+
+const int kMaxDevices = 32;
+DInputDevice* g_devices[kMaxDevices];
+DWORD g_sequence = 0;
+
+// Focus of the game window as the watch last saw it.
+bool g_focusKnown = false;
+bool g_focused = false;
+Uint32 g_focusWindow = 0;
+
+int SDLCALL WatchEvents(void*, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) {
+        if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+            event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            g_focusKnown = true;
+            g_focused = event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            g_focusWindow = event->window.windowID;
+        }
+    }
+    for (DInputDevice* device : g_devices)
+        if (device) device->OnEvent(*event);
+    return 0;
+}
+
+void EnsureWatch() {
+    static bool watching = false;
+    if (watching) return;
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    SDL_AddEventWatch(WatchEvents, nullptr);
+    watching = true;
+}
+
+class DirectInput final : public IDirectInput8A {
+public:
+    DirectInput() { EnsureWatch(); }
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+        if (!ppvObject) return E_POINTER;
+        if (IsEqualGUID(riid, IID_IDirectInput8A)) {
+            AddRef();
+            *ppvObject = this;
+            return S_OK;
+        }
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override {
+        ULONG refs = --m_refs;
+        if (refs == 0) delete this;
+        return refs;
+    }
+
+    HRESULT CreateDevice(REFGUID rguid, LPDIRECTINPUTDEVICE8A* device, LPUNKNOWN outer) override {
+        if (!device) return DIERR_INVALIDPARAM;
+        *device = nullptr;
+        if (outer) return DIERR_INVALIDPARAM;
+        if (IsEqualGUID(rguid, GUID_SysKeyboard))
+            *device = new DInputDevice(DInputKind::Keyboard);
+        else if (IsEqualGUID(rguid, GUID_SysMouse))
+            *device = new DInputDevice(DInputKind::Mouse);
+        else
+            return DIERR_DEVICENOTREG;
+        return DI_OK;
+    }
+
+private:
+    ULONG m_refs = 1;
+};
+
+}  // namespace
+
+void RegisterInputDevice(DInputDevice* device) {
+    for (DInputDevice*& slot : g_devices)
+        if (!slot) {
+            slot = device;
+            return;
+        }
+    // More live devices than slots: the extra one simply receives no events.
+}
+
+void UnregisterInputDevice(DInputDevice* device) {
+    for (DInputDevice*& slot : g_devices)
+        if (slot == device) slot = nullptr;
+}
+
+bool InputWindowInForeground(Uint32 windowId) {
+    if (Host().offscreen || !g_focusKnown) return true;
+    if (windowId != 0 && windowId != g_focusWindow) return false;
+    return g_focused;
+}
+
+DWORD NextInputSequence() { return ++g_sequence; }
+
+}  // namespace vxplat
+
+HRESULT WINAPI DirectInput8Create(HINSTANCE, DWORD dwVersion, REFIID riidltf, LPVOID* ppvOut, LPUNKNOWN punkOuter) {
+    if (!ppvOut) return DIERR_INVALIDPARAM;
+    *ppvOut = nullptr;
+    if (dwVersion < DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
+    if (dwVersion > DIRECTINPUT_VERSION) return DIERR_BETADIRECTINPUTVERSION;
+    if (!IsEqualGUID(riidltf, IID_IDirectInput8A)) return DIERR_NOINTERFACE;
+    if (punkOuter) return DIERR_INVALIDPARAM;
+    *ppvOut = new vxplat::DirectInput();
+    return DI_OK;
+}

@@ -1,0 +1,218 @@
+// Window classes and windows on SDL2: one SDL window (with SDL_WINDOW_OPENGL, for
+// the device's GL context) per Win32 window; the size asked for is the client area.
+#include "win32/window.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace vxplat {
+
+namespace {
+
+struct WindowClass {
+    std::string name;
+    WNDPROC proc;
+};
+
+std::vector<WindowClass>& Classes() {
+    static std::vector<WindowClass> classes;
+    return classes;
+}
+
+// Every window ever created. Never destroyed, so that the exit handler below can
+// still walk it whatever order the runtime tears statics down in.
+std::vector<std::unique_ptr<Window>>& Windows() {
+    static auto* windows = new std::vector<std::unique_ptr<Window>>;
+    return *windows;
+}
+
+const WindowClass* FindClass(const char* name) {
+    if (!name) return nullptr;
+    for (const WindowClass& c : Classes())
+        if (strcasecmp(c.name.c_str(), name) == 0) return &c;  // class names ignore case
+    return nullptr;
+}
+
+Window* AnyWindow(HWND hwnd) {
+    for (auto& w : Windows())
+        if (reinterpret_cast<HWND>(w.get()) == hwnd) return w.get();
+    return nullptr;
+}
+
+// At exit: free the SDL windows (the device has released its context by then) and SDL.
+void ShutdownVideo() {
+    for (auto& w : Windows()) {
+        if (w->sdl) SDL_DestroyWindow(w->sdl);
+        w->sdl = nullptr;
+    }
+    SDL_Quit();
+}
+
+const int kDefaultWidth = 800;   // CW_USEDEFAULT client size, pixels
+const int kDefaultHeight = 600;
+
+// Stand-ins for the system icon, cursor and stock objects: valid, never drawn.
+struct SystemObject { int unused; };
+SystemObject g_icon, g_cursor, g_stock[20];
+
+}  // namespace
+
+bool EnsureVideo() {
+    static int state = 0;  // 0 not tried yet, 1 running, -1 failed
+    if (state != 0) return state > 0;
+    if (Host().offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // Closing a window is the game's decision (WM_CLOSE), not SDL's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        state = -1;
+        return false;
+    }
+    std::atexit(ShutdownVideo);
+    state = 1;
+    return true;
+}
+
+Window* LiveWindow(HWND hwnd) {
+    Window* w = AnyWindow(hwnd);
+    return w && !w->destroyed ? w : nullptr;
+}
+
+Window* LiveWindowFromSdlId(Uint32 id) {
+    for (auto& w : Windows())
+        if (w->sdl && w->sdlId == id && !w->destroyed) return w.get();
+    return nullptr;
+}
+
+void PostCloseToAllWindows() {
+    for (auto& w : Windows())
+        if (!w->destroyed) PostMessageA(reinterpret_cast<HWND>(w.get()), WM_CLOSE, 0, 0);
+}
+
+SDL_Window* WindowFromHwnd(HWND hwnd) {
+    Window* w = AnyWindow(hwnd);  // destroyed windows keep their SDL window
+    return w ? w->sdl : nullptr;
+}
+
+void ClientSize(HWND hwnd, int* width, int* height) {
+    int w = 0, h = 0;
+    if (Window* win = AnyWindow(hwnd)) {
+        w = win->width;
+        h = win->height;
+        if (win->sdl) SDL_GL_GetDrawableSize(win->sdl, &w, &h);
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+}  // namespace vxplat
+
+using vxplat::Window;
+
+extern "C" {
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
+    if (vxplat::FindClass(wc->lpszClassName)) return 0;  // already registered
+    auto& classes = vxplat::Classes();
+    classes.push_back({wc->lpszClassName, wc->lpfnWndProc});
+    return static_cast<ATOM>(0xC000 + classes.size() - 1);  // atoms of registered classes
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    const vxplat::WindowClass* cls = vxplat::FindClass(className);
+    if (!cls) return nullptr;
+
+    auto win = std::make_unique<Window>();
+    win->proc = cls->proc;
+    win->className = cls->name;
+    win->width = width == CW_USEDEFAULT || width <= 0 ? vxplat::kDefaultWidth : width;
+    win->height = height == CW_USEDEFAULT || height <= 0 ? vxplat::kDefaultHeight : height;
+
+    if (vxplat::EnsureVideo()) {
+        bool offscreen = vxplat::Host().offscreen;
+        Uint32 flags = SDL_WINDOW_OPENGL;
+        if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+        flags |= (style & WS_VISIBLE) && !offscreen ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        int sx = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
+        int sy = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
+        std::string title = vxplat::Cp1252ToUtf8(windowName ? windowName : "");
+        win->sdl = SDL_CreateWindow(title.c_str(), sx, sy, win->width, win->height, flags);
+        if (win->sdl)
+            win->sdlId = SDL_GetWindowID(win->sdl);
+        else
+            std::fprintf(stderr, "CreateWindowExA: %s\n", SDL_GetError());
+    }
+
+    HWND hwnd = reinterpret_cast<HWND>(win.get());
+    WNDPROC proc = win->proc;
+    vxplat::Windows().push_back(std::move(win));
+
+    CREATESTRUCTA cs = {};
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parent;
+    cs.cy = height;
+    cs.cx = width;
+    cs.y = y;
+    cs.x = x;
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+    if (proc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);  // the procedure refused the window
+        return nullptr;
+    }
+    return hwnd;
+}
+
+BOOL WINAPI DestroyWindow(HWND hwnd) {
+    Window* w = vxplat::LiveWindow(hwnd);
+    if (!w || w->destroying) return FALSE;
+    w->destroying = true;
+    w->proc(hwnd, WM_DESTROY, 0, 0);  // still a valid window while it handles this
+    w->destroyed = true;
+    if (w->sdl) SDL_HideWindow(w->sdl);
+    return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow) {
+    Window* w = vxplat::LiveWindow(hwnd);
+    if (!w || !w->sdl) return FALSE;
+    BOOL wasVisible = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
+    if (cmdShow == SW_HIDE)
+        SDL_HideWindow(w->sdl);
+    else if (!vxplat::Host().offscreen)
+        SDL_ShowWindow(w->sdl);
+    return wasVisible;
+}
+
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+    if (!rect || !vxplat::LiveWindow(hwnd)) return FALSE;
+    int w = 0, h = 0;
+    vxplat::ClientSize(hwnd, &w, &h);
+    rect->left = 0;
+    rect->top = 0;
+    rect->right = w;
+    rect->bottom = h;
+    return TRUE;
+}
+
+HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) { return reinterpret_cast<HICON>(&vxplat::g_icon); }
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR) { return reinterpret_cast<HCURSOR>(&vxplat::g_cursor); }
+
+HGDIOBJ WINAPI GetStockObject(int i) {
+    const int count = static_cast<int>(sizeof(vxplat::g_stock) / sizeof(vxplat::g_stock[0]));
+    return i >= 0 && i < count ? &vxplat::g_stock[i] : nullptr;
+}
+
+}  // extern "C"
