@@ -2,6 +2,8 @@
 
 #include <mmsystem.h>
 
+#include "input/GameController.h"
+
 void ResetMainLoop(MainLoopState& state) {
     ZeroMemory(&state.msg, sizeof(state.msg));
     state.usePerformanceCounter = false;
@@ -55,5 +57,6 @@ void RunMainLoop(MainLoopState& s, void (*renderFrame)(float elapsed)) {
 
 LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY || message == WM_CLOSE) PostQuitMessage(0);
+    if (message == WM_DEVICECHANGE) NoteDeviceChange();  // perhaps a game controller came or went
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }

@@ -18,9 +18,10 @@ const float kCarScale = 2.5f;
 }  // namespace
 
 void RenderFrame(float elapsed) {
-    // Input first, so that this frame's keys and mouse act on this frame.
+    // Input first, so that this frame's keys, mouse and pad act on this frame.
     g_input->ReadKeyboard();
     g_input->ReadMouse();
+    g_input->ReadController(elapsed);
 
     g_device->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
 

@@ -250,7 +250,11 @@ void Car::ReleaseThrottle() {
     }
 }
 
-void Car::Steer(float direction) { SetSteering(Clamp(GetSteering() + 10.0f * direction, -45.0f, 45.0f)); }
+void Car::SetThrottle(float throttle) { m_throttle = Clamp(throttle, 0.0f, 1.0f); }
+
+void Car::SetSteering(float angle) { m_steering = Clamp(angle, -45.0f, 45.0f); }
+
+void Car::Steer(float direction) { SetSteering(GetSteering() + 10.0f * direction); }
 
 void Car::CentreSteering() {
     const float angle = GetSteering();

@@ -12,14 +12,17 @@ public:
     // Advances the car by dt seconds (dt > 0).
     void Step(float dt);
 
-    // Driver controls.
+    // Driver controls: the keys step the throttle and the steering.
     void Accelerate(float amount);
     void ReleaseThrottle();
     void Steer(float direction);
     void CentreSteering();
     void Brake(bool pressed);
+    // Analog controls (a pad's trigger and stick), with the keys' clamps:
+    // throttle 0..1, steering -45..45 degrees.
+    void SetThrottle(float throttle);
     float GetSteering() const { return m_steering; }
-    void SetSteering(float angle) { m_steering = angle; }
+    void SetSteering(float angle);
     float GetAccelReadout() const { return m_accelReadout; }
 
     // Tyre model (Pacejka's Magic Formula).

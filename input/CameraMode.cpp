@@ -11,3 +11,8 @@ void SetCameraMode(int32_t mode) {
     Camera* camera = g_sceneRoot->GetActiveCamera();
     if (camera) camera->SetViewMode(mode);
 }
+
+int32_t GetCameraMode() {
+    Camera* camera = g_sceneRoot ? g_sceneRoot->GetActiveCamera() : nullptr;
+    return camera ? camera->GetViewMode() : -1;
+}

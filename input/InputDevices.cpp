@@ -37,6 +37,7 @@ bool InputDevices::Create() {
     m_directInput = static_cast<IDirectInput8A*>(directInput);
     CreateKeyboard(m_hWnd);
     CreateMouse(m_hWnd);
+    m_controller.Open(m_directInput, m_hWnd);
     return true;
 }
 
@@ -56,8 +57,16 @@ void InputDevices::ReadKeyboard() {
     // DI_BUFFEROVERFLOW still delivers the items kept; a failed read delivers none.
     if (FAILED(m_keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), g_keyItems, &count, 0))) return;
     if (count > kKeyItemCount) count = kKeyItemCount;
-    for (DWORD i = 0; i < count; ++i)
+    for (DWORD i = 0; i < count; ++i) {
+        m_pad.KeyTouched(g_keyItems[i].dwOfs, m_carMode);  // a key takes its control back from the pad
         DispatchKey(g_keyItems[i].dwOfs, (g_keyItems[i].dwData & 0x80) != 0, m_carMode);
+    }
+}
+
+void InputDevices::ReadController(float elapsed) {
+    DIJOYSTATE2 state;
+    if (m_controller.Read(state)) m_pad.Apply(state, elapsed, m_carMode);
+    else m_pad.Release(m_carMode);
 }
 
 void InputDevices::ReadMouse() {

@@ -1,15 +1,20 @@
 // InputDevices: the DirectInput keyboard and mouse, read in buffered mode once per
-// frame, and whether the player is in the car or on foot.
+// frame, the game controller read by its state, and whether the player is in the
+// car or on foot.
 #pragma once
 
 #include <windows.h>
 #include <dinput.h>
 
+#include "input/GameController.h"
+#include "input/PadControls.h"
+
 class InputDevices {
 public:
     InputDevices(HINSTANCE hInstance, HWND hWnd);
 
-    // Opens DirectInput, the keyboard and the mouse; failures are shown and skipped.
+    // Opens DirectInput, the keyboard and the mouse (failures are shown and
+    // skipped), and the game controller if one is attached (quietly).
     bool Create();
     bool CreateKeyboard(HWND hWnd);
     bool CreateMouse(HWND hWnd);
@@ -18,6 +23,9 @@ public:
     void ReadKeyboard();
     // Applies this frame's mouse items, one at a time, to the man's view.
     void ReadMouse();
+    // Applies the game controller's state, `elapsed` seconds after the last frame.
+    // A controller that went away leaves what it held at rest.
+    void ReadController(float elapsed);
 
     bool IsCarMode() const { return m_carMode; }
 
@@ -28,6 +36,8 @@ private:
     IDirectInput8A* m_directInput;
     IDirectInputDevice8A* m_keyboard;
     bool m_mouseUnacquired;              // a mouse Acquire failed: retried every frame
+    GameController m_controller;
+    PadControls m_pad;                   // what the controller drives
 };
 
 // Creates g_input with the two handles and opens the devices.

@@ -11,3 +11,5 @@ void DispatchKey(DWORD key, bool down, bool& carMode);
 
 // Sets view mode `mode` on the scene root's active camera (CameraMode.cpp).
 void SetCameraMode(int32_t mode);
+// The active camera's view mode, -1 without a camera.
+int32_t GetCameraMode();

@@ -37,6 +37,25 @@ void ScriptKey(int frame, unsigned dik, bool down);
 // One DIMOFS_X item when dx != 0, then one DIMOFS_Y item when dy != 0.
 void ScriptMouse(int frame, int dx, int dy);
 
+// A scripted game controller: one SDL virtual pad with the standard layout, the
+// same path a real pad takes. Each change is made as the frame `frame` begins
+// (before its input is read; frame 0's before start-up), in the order scheduled.
+// The pad keeps its stick, trigger and button positions until they are changed,
+// also while it is unplugged. Controls are numbered as SDL's game controller API
+// numbers them.
+enum PadAxis { PadLeftX, PadLeftY, PadRightX, PadRightY, PadLeftTrigger, PadRightTrigger };
+enum PadButton {
+    PadA, PadB, PadX, PadY, PadBack, PadGuide, PadStart, PadLeftStick, PadRightStick,
+    PadLeftShoulder, PadRightShoulder, PadDpadUp, PadDpadDown, PadDpadLeft, PadDpadRight
+};
+void ScriptPadPlug(int frame, bool plugged);
+// Sticks -1..1 (left and up negative), triggers 0..1 (released .. fully pressed).
+void ScriptPadAxis(int frame, PadAxis axis, double value);
+void ScriptPadButton(int frame, PadButton button, bool down);
+// Only virtual pads are seen by DirectInput: the machine's own controllers are
+// hidden, so that a run does not depend on what is plugged in.
+void UseVirtualControllersOnly(bool only);
+
 // The picture of the last presented frame, RGBA, top row first.
 bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);
 

@@ -26,6 +26,8 @@ ACCEPTED = {
     "DIK_PREVTRACK": "documented key code (0x90) that the mingw-w64 headers lack",
     "PDIRECT3DDEVICE9": "documented pointer typedef that the mingw-w64 headers lack",
     "DIPROP_BUFFERSIZE_ID": "our storage behind DIPROP_BUFFERSIZE, not an SDK name",
+    "DIPROP_RANGE_ID": "our storage behind DIPROP_RANGE, not an SDK name",
+    "DIPROP_DEADZONE_ID": "our storage behind DIPROP_DEADZONE, not an SDK name",
 }
 ACCEPTED_SUFFIX = "_FORCE_DWORD"  # only forces an enum to 32 bits; never passed
 
@@ -148,7 +150,7 @@ def main():
             checks.append((n, f"typedef {n} Exists_{n};"))
         for n in sorted(names["value"]):
             checks.append((n, f"static const auto* Exists_{n} = &{n};" if n.endswith(("_ID", "_SysKeyboard",
-                           "_SysMouse", "IID_IDirectInput8A", "c_dfDIKeyboard", "c_dfDIMouse"))
+                           "_SysMouse", "IID_IDirectInput8A", "c_dfDIKeyboard", "c_dfDIMouse", "c_dfDIJoystick2"))
                            else f"static const auto Exists_{n} = {n};"))
         for line in host_facts(args.cxx, names, fields, tmp):
             kind, n, *v = line.split()

@@ -1,5 +1,6 @@
 // The subset of DirectInput 8 that Varnex uses, declared for the Linux build:
-// the system keyboard and mouse, buffered reading and acquisition. Names,
+// the system keyboard and mouse, buffered reading and acquisition, and game
+// controllers (enumeration, the joystick state, axis ranges). Names,
 // signatures, layouts and values follow the DirectInput 8 documentation.
 #pragma once
 
@@ -50,6 +51,54 @@ typedef struct _DIMOUSESTATE {
 #define DIMOFS_BUTTON2 (offsetof(DIMOUSESTATE, rgbButtons) + 2)
 #define DIMOFS_BUTTON3 (offsetof(DIMOUSESTATE, rgbButtons) + 3)
 
+// The joystick state of c_dfDIJoystick2: position, then velocity, acceleration
+// and force of every axis (272 bytes). Axes within their range, POV directions in
+// hundredths of a degree clockwise from north (low word 0xFFFF when centred),
+// buttons down when bit 0x80 is set.
+typedef struct DIJOYSTATE2 {
+    LONG lX;
+    LONG lY;
+    LONG lZ;
+    LONG lRx;
+    LONG lRy;
+    LONG lRz;
+    LONG rglSlider[2];
+    DWORD rgdwPOV[4];
+    BYTE rgbButtons[128];
+    LONG lVX;
+    LONG lVY;
+    LONG lVZ;
+    LONG lVRx;
+    LONG lVRy;
+    LONG lVRz;
+    LONG rglVSlider[2];
+    LONG lAX;
+    LONG lAY;
+    LONG lAZ;
+    LONG lARx;
+    LONG lARy;
+    LONG lARz;
+    LONG rglASlider[2];
+    LONG lFX;
+    LONG lFY;
+    LONG lFZ;
+    LONG lFRx;
+    LONG lFRy;
+    LONG lFRz;
+    LONG rglFSlider[2];
+} DIJOYSTATE2, *LPDIJOYSTATE2;
+
+// Object offsets in the joystick formats (the position block is common to all).
+#define DIJOFS_X offsetof(DIJOYSTATE2, lX)
+#define DIJOFS_Y offsetof(DIJOYSTATE2, lY)
+#define DIJOFS_Z offsetof(DIJOYSTATE2, lZ)
+#define DIJOFS_RX offsetof(DIJOYSTATE2, lRx)
+#define DIJOFS_RY offsetof(DIJOYSTATE2, lRy)
+#define DIJOFS_RZ offsetof(DIJOYSTATE2, lRz)
+#define DIJOFS_SLIDER(n) (offsetof(DIJOYSTATE2, rglSlider) + (n) * sizeof(LONG))
+#define DIJOFS_POV(n) (offsetof(DIJOYSTATE2, rgdwPOV) + (n) * sizeof(DWORD))
+#define DIJOFS_BUTTON(n) (offsetof(DIJOYSTATE2, rgbButtons) + (n))
+
 // ---- Properties -----------------------------------------------------------------
 typedef struct DIPROPHEADER {
     DWORD dwSize;
@@ -64,13 +113,64 @@ typedef struct DIPROPDWORD {
     DWORD dwData;
 } DIPROPDWORD, *LPDIPROPDWORD;
 
+// An axis range: the values reported from one end of the axis to the other.
+typedef struct DIPROPRANGE {
+    DIPROPHEADER diph;
+    LONG lMin;
+    LONG lMax;
+} DIPROPRANGE, *LPDIPROPRANGE;
+typedef const DIPROPRANGE* LPCDIPROPRANGE;
+
 #define DIPH_DEVICE 0
 #define DIPH_BYOFFSET 1
 #define DIPH_BYID 2
 
 // Property identifiers are passed where a GUID reference is expected.
 extern const GUID DIPROP_BUFFERSIZE_ID;
+extern const GUID DIPROP_RANGE_ID;
+extern const GUID DIPROP_DEADZONE_ID;
 #define DIPROP_BUFFERSIZE DIPROP_BUFFERSIZE_ID
+#define DIPROP_RANGE DIPROP_RANGE_ID        // DIPROPRANGE
+#define DIPROP_DEADZONE DIPROP_DEADZONE_ID  // DIPROPDWORD, 0..10000 of the range around the centre
+
+// ---- Device enumeration -------------------------------------------------------------
+typedef struct DIDEVICEINSTANCEA {
+    DWORD dwSize;
+    GUID guidInstance;  // this device, for CreateDevice
+    GUID guidProduct;
+    DWORD dwDevType;    // low byte DI8DEVTYPE_*, second byte the subtype
+    CHAR tszInstanceName[MAX_PATH];
+    CHAR tszProductName[MAX_PATH];
+    GUID guidFFDriver;
+    WORD wUsagePage;
+    WORD wUsage;
+} DIDEVICEINSTANCEA, *LPDIDEVICEINSTANCEA;
+typedef const DIDEVICEINSTANCEA* LPCDIDEVICEINSTANCEA;
+typedef BOOL(CALLBACK* LPDIENUMDEVICESCALLBACKA)(LPCDIDEVICEINSTANCEA lpddi, LPVOID pvRef);
+
+#define DI8DEVCLASS_ALL 0
+#define DI8DEVCLASS_DEVICE 1
+#define DI8DEVCLASS_POINTER 2
+#define DI8DEVCLASS_KEYBOARD 3
+#define DI8DEVCLASS_GAMECTRL 4
+
+#define DI8DEVTYPE_DEVICE 0x11
+#define DI8DEVTYPE_MOUSE 0x12
+#define DI8DEVTYPE_KEYBOARD 0x13
+#define DI8DEVTYPE_JOYSTICK 0x14
+#define DI8DEVTYPE_GAMEPAD 0x15
+#define DI8DEVTYPE_DRIVING 0x16
+#define DI8DEVTYPEGAMEPAD_STANDARD 2
+#define DIDEVTYPE_HID 0x00010000
+#define GET_DIDEVICE_TYPE(dwDevType) ((BYTE)(dwDevType))
+#define GET_DIDEVICE_SUBTYPE(dwDevType) ((BYTE)((dwDevType) >> 8))
+
+#define DIEDFL_ALLDEVICES 0x00000000
+#define DIEDFL_ATTACHEDONLY 0x00000001
+#define DIEDFL_FORCEFEEDBACK 0x00000100
+
+#define DIENUM_STOP 0
+#define DIENUM_CONTINUE 1
 
 // ---- Cooperative levels and flags -------------------------------------------------
 #define DISCL_EXCLUSIVE 0x00000001
@@ -105,6 +205,7 @@ extern const GUID DIPROP_BUFFERSIZE_ID;
 #define DIERR_ACQUIRED ((HRESULT)0x800700AAu)
 #define DIERR_NOTACQUIRED ((HRESULT)0x8007000Cu)
 #define DIERR_NOTBUFFERED ((HRESULT)0x80040207u)
+#define DIERR_UNPLUGGED ((HRESULT)0x80040209u)
 
 // ---- Interfaces -----------------------------------------------------------------
 struct IDirectInputDevice8A : public IUnknown {
@@ -118,6 +219,7 @@ struct IDirectInputDevice8A : public IUnknown {
     virtual HRESULT SetDataFormat(LPCDIDATAFORMAT lpdf) = 0;
     virtual HRESULT SetEventNotification(HANDLE hEvent) = 0;
     virtual HRESULT SetCooperativeLevel(HWND hwnd, DWORD dwFlags) = 0;
+    virtual HRESULT Poll() = 0;
 };
 typedef IDirectInputDevice8A* LPDIRECTINPUTDEVICE8A;
 typedef IDirectInputDevice8A* LPDIRECTINPUTDEVICE8;
@@ -126,6 +228,8 @@ typedef IDirectInputDevice8A IDirectInputDevice8;
 struct IDirectInput8A : public IUnknown {
     virtual HRESULT CreateDevice(REFGUID rguid, LPDIRECTINPUTDEVICE8A* lplpDirectInputDevice,
                                  LPUNKNOWN pUnkOuter) = 0;
+    virtual HRESULT EnumDevices(DWORD dwDevType, LPDIENUMDEVICESCALLBACKA lpCallback, LPVOID pvRef,
+                                DWORD dwFlags) = 0;
 };
 typedef IDirectInput8A* LPDIRECTINPUT8A;
 typedef IDirectInput8A* LPDIRECTINPUT8;
@@ -136,6 +240,7 @@ extern const GUID GUID_SysMouse;
 extern const GUID IID_IDirectInput8A;
 extern const DIDATAFORMAT c_dfDIKeyboard;
 extern const DIDATAFORMAT c_dfDIMouse;
+extern const DIDATAFORMAT c_dfDIJoystick2;
 
 HRESULT WINAPI DirectInput8Create(HINSTANCE hinst, DWORD dwVersion, REFIID riidltf, LPVOID* ppvOut,
                                   LPUNKNOWN punkOuter);

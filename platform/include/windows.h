@@ -237,6 +237,7 @@ typedef struct tagCREATESTRUCTA {
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_MOUSEMOVE 0x0200
+#define WM_DEVICECHANGE 0x0219  // a device was added or removed (wParam: what changed)
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001

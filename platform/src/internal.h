@@ -23,8 +23,23 @@ struct HostState {
     // Scripted input items: frame, DIK code or DIMOFS offset, data.
     struct ScriptedItem { int frame; bool mouse; DWORD ofs; DWORD data; };
     std::vector<ScriptedItem> scripted;
+    // Scripted pad changes, kept in frame order (same frames in the order given);
+    // the first `padApplied` of them have been made.
+    struct PadChange {
+        enum Kind { Plug, Unplug, Axis, Button } kind;
+        int frame;
+        int control;   // PadAxis or PadButton
+        double value;  // axis position, or 1 / 0 for a button
+    };
+    std::vector<PadChange> padScript;
+    size_t padApplied = 0;
+    bool virtualControllersOnly = false;
 };
 HostState& Host();
+
+// Makes the scripted pad changes due by the frame being run (host/pad.cpp). Called
+// wherever the platform is about to look at controllers or pump events.
+void SyncScriptedPad();
 
 // Window layer. Initialises SDL video on first use (honouring the offscreen choice).
 bool EnsureVideo();
@@ -32,6 +47,8 @@ bool EnsureVideo();
 SDL_Window* WindowFromHwnd(HWND hwnd);
 // Client-area size of the window in pixels.
 void ClientSize(HWND hwnd, int* width, int* height);
+// Posts a message to every live window, as Windows broadcasts to top-level windows.
+void PostToAllWindows(UINT message, WPARAM wParam, LPARAM lParam);
 
 // Fixed clock of `step` seconds: counter frequency and counts added per counter read,
 // chosen so that float(perCall) * float(1 / frequency) == float(step).

@@ -92,6 +92,13 @@ TEST(CarControls, ClampsAndSteps) {
         {"centre from -10 gives 0", [](Car& c) { c.Steer(-1.0f); c.CentreSteering(); }, 0.0f, 0.0f},
         {"centre from -20 gives 0", [](Car& c) { c.SetSteering(-20.0f); c.CentreSteering(); }, 0.0f, 0.0f},
         {"centre from -30 gives -10", [](Car& c) { c.SetSteering(-30.0f); c.CentreSteering(); }, 0.0f, -10.0f},
+        // The analog setters share the keys' limits, and the keys go on from where they left off.
+        {"throttle set above 1 gives 1", [](Car& c) { c.SetThrottle(1.5f); }, 1.0f, 0.0f},
+        {"throttle set below 0 gives 0", [](Car& c) { c.SetThrottle(-0.3f); }, 0.0f, 0.0f},
+        {"a press on a set throttle adds 0.2", [](Car& c) { c.SetThrottle(0.35f); c.Accelerate(2.0f); }, 0.55f, 0.0f},
+        {"steering set past 45 gives 45", [](Car& c) { c.SetSteering(60.0f); }, 0.0f, 45.0f},
+        {"steering set past -45 gives -45", [](Car& c) { c.SetSteering(-45.5f); }, 0.0f, -45.0f},
+        {"a steer on a set angle adds 10", [](Car& c) { c.SetSteering(-22.5f); c.Steer(1.0f); }, 0.0f, -12.5f},
     };
     for (const Case& c : cases) {
         Car car;

@@ -50,6 +50,7 @@ public:
                                                                          : "Level(?)");
         return failing == "SetCooperativeLevel" ? DIERR_GENERIC : DI_OK;
     }
+    HRESULT Poll() override { return DI_NOEFFECT; }
 };
 
 class StepInput : public IDirectInput8A {
@@ -64,6 +65,7 @@ public:
         *out = failCreate ? nullptr : &device;
         return failCreate ? DIERR_DEVICENOTREG : DI_OK;
     }
+    HRESULT EnumDevices(DWORD, LPDIENUMDEVICESCALLBACKA, LPVOID, DWORD) override { return DI_OK; }
 };
 
 struct StepCase {

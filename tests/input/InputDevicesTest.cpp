@@ -181,6 +181,7 @@ public:
     HRESULT SetDataFormat(LPCDIDATAFORMAT) override { return DI_OK; }
     HRESULT SetEventNotification(HANDLE) override { return DI_OK; }
     HRESULT SetCooperativeLevel(HWND, DWORD) override { return DI_OK; }
+    HRESULT Poll() override { return DI_NOEFFECT; }
 };
 
 class ScriptedMouseTest : public ::testing::Test {

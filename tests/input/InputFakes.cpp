@@ -45,6 +45,8 @@ void Car::ReleaseThrottle() { Calls().push_back("ReleaseThrottle"); }
 void Car::Steer(float direction) { Log("Steer", direction); }
 void Car::CentreSteering() { Calls().push_back("CentreSteering"); }
 void Car::Brake(bool pressed) { Log("Brake", pressed); }
+void Car::SetThrottle(float throttle) { Log("SetThrottle", throttle); }
+void Car::SetSteering(float angle) { Log("SetSteering", angle); }
 
 Pedestrian::Pedestrian() {}
 void Pedestrian::SetWalk(float value) { Log("SetWalk", value); }
@@ -55,7 +57,12 @@ void Pedestrian::MouseLook(float axis, int counts) {
     Calls().push_back(text);
 }
 
-void SetCameraMode(int32_t mode) { Log("View", mode); }
+static int32_t g_viewMode = 1;  // the start-up view
+void SetCameraMode(int32_t mode) {
+    g_viewMode = mode;
+    Log("View", mode);
+}
+int32_t GetCameraMode() { return g_viewMode; }
 
 Car g_car;
 Pedestrian g_pedestrian;

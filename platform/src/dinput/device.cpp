@@ -111,6 +111,11 @@ HRESULT DInputDevice::Unacquire() {
     return DI_OK;
 }
 
+HRESULT DInputDevice::Poll() {
+    if (!m_acquired) return DIERR_NOTACQUIRED;
+    return DI_NOEFFECT;  // fed by events as they come: nothing to poll
+}
+
 void DInputDevice::SetRelativeMouse(bool on) {
     if (on == m_relative) return;
     // Relative mode needs a real window; an offscreen host or a device without a

@@ -32,6 +32,7 @@ public:
     HRESULT SetDataFormat(LPCDIDATAFORMAT lpdf) override;
     HRESULT SetEventNotification(HANDLE hEvent) override;
     HRESULT SetCooperativeLevel(HWND hwnd, DWORD dwFlags) override;
+    HRESULT Poll() override;
 
     // Every SDL event, as the watch sees it.
     void OnEvent(const SDL_Event& event);

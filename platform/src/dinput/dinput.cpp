@@ -1,7 +1,11 @@
-// DirectInput 8 entry points on SDL2: DirectInput8Create, the DirectInput object,
-// the identifiers and standard data formats, and the SDL event watch that feeds
-// every live device (so input does not depend on who pumps the SDL queue).
+// DirectInput 8 entry points on SDL2: DirectInput8Create, the DirectInput object
+// (device enumeration and creation), the identifiers and the keyboard and mouse
+// data formats, and the SDL event watch that feeds every live device (so input
+// does not depend on who pumps the SDL queue).
 #include "dinput/device.h"
+#include "dinput/joystick.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -40,8 +44,10 @@ struct KeyboardObjectsInit {
 const GUID GUID_SysKeyboard = kSysKeyboard;
 const GUID GUID_SysMouse = kSysMouse;
 const GUID IID_IDirectInput8A = kDirectInput8A;
-// Property 1 of DirectInput; our header passes properties as GUID references.
+// Properties 1, 4 and 5 of DirectInput; our header passes properties as GUID references.
 const GUID DIPROP_BUFFERSIZE_ID = {1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const GUID DIPROP_RANGE_ID = {4, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const GUID DIPROP_DEADZONE_ID = {5, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), kDataFormatRelAxis, 256,
                                      256, g_keyboardObjects};
@@ -72,6 +78,7 @@ int SDLCALL WatchEvents(void*, SDL_Event* event) {
     }
     for (DInputDevice* device : g_devices)
         if (device) device->OnEvent(*event);
+    OnControllerEvent(*event);
     return 0;
 }
 
@@ -83,9 +90,17 @@ void EnsureWatch() {
     watching = true;
 }
 
+// Whether an EnumDevices filter (a class or a device type) takes devices of this type.
+bool TypeWanted(DWORD filter, DWORD type, DWORD deviceClass) {
+    return filter == DI8DEVCLASS_ALL || filter == deviceClass || filter == type;
+}
+
 class DirectInput final : public IDirectInput8A {
 public:
-    DirectInput() { EnsureWatch(); }
+    DirectInput() {
+        EnsureWatch();
+        EnsureControllers();  // from now on a pad plugged in is announced to the windows
+    }
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
         if (!ppvObject) return E_POINTER;
@@ -112,12 +127,50 @@ public:
             *device = new DInputDevice(DInputKind::Keyboard);
         else if (IsEqualGUID(rguid, GUID_SysMouse))
             *device = new DInputDevice(DInputKind::Mouse);
+        else if (SDL_GameController* pad = OpenController(rguid))
+            *device = new DInputJoystick(pad);
         else
             return DIERR_DEVICENOTREG;
         return DI_OK;
     }
 
+    // The system mouse and keyboard, then the game controllers in SDL's order. All
+    // are attached; none has force feedback.
+    HRESULT EnumDevices(DWORD devType, LPDIENUMDEVICESCALLBACKA callback, LPVOID ref, DWORD flags) override {
+        if (!callback) return DIERR_INVALIDPARAM;
+        if (flags & DIEDFL_FORCEFEEDBACK) return DI_OK;
+        DIDEVICEINSTANCEA instance = {};
+        instance.dwSize = sizeof(instance);
+        const struct { const GUID* guid; DWORD type; DWORD deviceClass; const char* name; } system[] = {
+            {&GUID_SysMouse, DI8DEVTYPE_MOUSE, DI8DEVCLASS_POINTER, "Mouse"},
+            {&GUID_SysKeyboard, DI8DEVTYPE_KEYBOARD, DI8DEVCLASS_KEYBOARD, "Keyboard"},
+        };
+        for (const auto& d : system) {
+            if (!TypeWanted(devType, d.type, d.deviceClass)) continue;
+            instance.guidInstance = instance.guidProduct = *d.guid;
+            instance.dwDevType = d.type;
+            snprintf(instance.tszInstanceName, MAX_PATH, "%s", d.name);
+            snprintf(instance.tszProductName, MAX_PATH, "%s", d.name);
+            if (callback(&instance, ref) == DIENUM_STOP) return DI_OK;
+        }
+        if (!TypeWanted(devType, DI8DEVTYPE_GAMEPAD, DI8DEVCLASS_GAMECTRL) || !EnsureControllers()) return DI_OK;
+        SyncScriptedPad();
+        SDL_GameControllerUpdate();  // notice what was plugged in or removed since
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (!ControllerVisible(i)) continue;
+            DescribeController(i, instance);
+            if (callback(&instance, ref) == DIENUM_STOP) break;
+        }
+        return DI_OK;
+    }
+
 private:
+    static SDL_GameController* OpenController(REFGUID guid) {
+        if (!EnsureControllers()) return nullptr;
+        const int index = ControllerFromGuid(guid);
+        return index < 0 ? nullptr : SDL_GameControllerOpen(index);
+    }
+
     ULONG m_refs = 1;
 };
 

@@ -89,10 +89,12 @@ Window* LiveWindowFromSdlId(Uint32 id) {
     return nullptr;
 }
 
-void PostCloseToAllWindows() {
+void PostToAllWindows(UINT message, WPARAM wParam, LPARAM lParam) {
     for (auto& w : Windows())
-        if (!w->destroyed) PostMessageA(reinterpret_cast<HWND>(w.get()), WM_CLOSE, 0, 0);
+        if (!w->destroyed) PostMessageA(reinterpret_cast<HWND>(w.get()), message, wParam, lParam);
 }
+
+void PostCloseToAllWindows() { PostToAllWindows(WM_CLOSE, 0, 0); }
 
 SDL_Window* WindowFromHwnd(HWND hwnd) {
     Window* w = AnyWindow(hwnd);  // destroyed windows keep their SDL window

@@ -1,0 +1,81 @@
+// DirectInput game controllers on SDL2: an SDL game controller (standard layout)
+// seen as the DirectInput joystick of an Xbox-compatible pad. Shared by the
+// dinput*.cpp files and the scripted pad of the automation seam.
+#pragma once
+
+#include <dinput.h>
+
+#include "internal.h"
+
+namespace vxplat {
+
+// One axis's DirectInput properties.
+struct AxisSettings {
+    LONG min = 0;        // DIPROP_RANGE: the value at one end ...
+    LONG max = 65535;    // ... and at the other
+    DWORD deadZone = 0;  // DIPROP_DEADZONE, 0..10000: the part of each half reported as centred
+};
+
+// An axis position from -1 (the minimum end) to 1 (the maximum end) in an axis's
+// range. Inside the dead zone it reads as the centre; beyond it the rest of the
+// travel is spread over the whole half, so the value grows smoothly from the centre.
+LONG ScaleAxis(double position, const AxisSettings& axis);
+
+class DInputJoystick final : public IDirectInputDevice8A {
+public:
+    // Axes of the pad in the joystick format: X, Y (left stick), Z (both
+    // triggers), Rx, Ry (right stick).
+    static constexpr int kAxes = 5;
+
+    explicit DInputJoystick(SDL_GameController* pad);
+    ~DInputJoystick();
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT GetProperty(REFGUID rguidProp, LPDIPROPHEADER pdiph) override;
+    HRESULT SetProperty(REFGUID rguidProp, LPCDIPROPHEADER pdiph) override;
+    HRESULT Acquire() override;
+    HRESULT Unacquire() override;
+    HRESULT GetDeviceState(DWORD cbData, LPVOID lpvData) override;
+    HRESULT GetDeviceData(DWORD cbObjectData, LPDIDEVICEOBJECTDATA rgdod, LPDWORD pdwInOut,
+                          DWORD dwFlags) override;
+    HRESULT SetDataFormat(LPCDIDATAFORMAT lpdf) override;
+    HRESULT SetEventNotification(HANDLE hEvent) override;
+    HRESULT SetCooperativeLevel(HWND hwnd, DWORD dwFlags) override;
+    HRESULT Poll() override;
+
+private:
+    // The axes a property header names: all of them, or the one at its offset.
+    // Returns the first and one past the last, or DIERR_* in `result`.
+    bool AxesOf(LPCDIPROPHEADER header, DWORD size, int& first, int& last, HRESULT& result) const;
+    // Brings SDL's view of the pad up to date; false (and no longer acquired) when
+    // the pad went away or a foreground device lost the foreground.
+    bool Refresh();
+    void Fill(DIJOYSTATE2& state) const;
+
+    ULONG m_refs = 1;
+    SDL_GameController* m_pad;
+    LPCDIDATAFORMAT m_format = nullptr;
+    DWORD m_cooperation = 0;   // DISCL_* flags, 0 until set
+    Uint32 m_windowId = 0;     // SDL window of the cooperative level, 0 if none
+    HANDLE m_event = nullptr;  // stored, never signalled
+    bool m_acquired = false;
+    AxisSettings m_axes[kAxes];
+};
+
+// SDL's game controller support, started on first use with background input
+// allowed (the cooperative level decides about the foreground). False if it fails.
+bool EnsureControllers();
+// Whether SDL device `index` is a game controller DirectInput shows.
+bool ControllerVisible(int index);
+// The DirectInput description of controller `index`.
+void DescribeController(int index, DIDEVICEINSTANCEA& instance);
+// The SDL device index of the controller with this instance GUID, or -1.
+int ControllerFromGuid(REFGUID guid);
+// A controller was plugged in or removed: every window gets WM_DEVICECHANGE, as
+// Windows broadcasts it.
+void OnControllerEvent(const SDL_Event& event);
+
+}  // namespace vxplat
