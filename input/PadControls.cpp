@@ -59,9 +59,10 @@ void PadControls::Apply(const DIJOYSTATE2& state, float elapsed, bool& carMode) 
     } else {
         if (now.leftY != m_last.leftY) m_walk = true;
         if (now.leftX != m_last.leftX) m_strafe = true;
-        // Forwards is up (negative); sideways follows the keys: right is -L.
-        if (m_walk) g_pedestrian.SetWalk(-now.leftY);
-        if (m_strafe) g_pedestrian.SetStrafe(-now.leftX);
+        // Forwards is up (negative); sideways follows the keys: right is -L. Adding
+        // zero gives a centred stick +0 rather than -0.
+        if (m_walk) g_pedestrian.SetWalk(-now.leftY + 0.0f);
+        if (m_strafe) g_pedestrian.SetStrafe(-now.leftX + 0.0f);
         Look(now, elapsed);
     }
 

@@ -47,6 +47,13 @@ TEST(ReplayScript, ErrorsNameFileAndLine) {
         {"3 jump\n", "s.txt:1:"},
         {"-1 key UP down\n", "s.txt:1:"},
         {"go\n", "s.txt:1:"},
+        {"1 pad plug\n2 pad plugged\n", "s.txt:2:"},
+        {"2 pad leftx 1.5\n", "s.txt:1:"},           // sticks -1..1
+        {"2 pad righttrigger -0.1\n", "s.txt:1:"},   // triggers 0..1
+        {"2 pad lefty\n", "s.txt:1:"},
+        {"2 pad guide down\n", "s.txt:1:"},          // not a button scripts may press
+        {"2 pad a pressed\n", "s.txt:1:"},
+        {"2 pad unplug now\n", "s.txt:1:"},
     };
     for (const auto& c : cases) {
         Script s;
@@ -54,6 +61,33 @@ TEST(ReplayScript, ErrorsNameFileAndLine) {
         EXPECT_FALSE(ParseScriptText(c.text, "s.txt", s, error)) << c.text;
         EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
     }
+}
+
+TEST(ReplayScript, PadDirectives) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScriptText("0 pad plug\n"
+                                "1 pad righttrigger 1\n"
+                                "2 pad LeftX -0.25\n"
+                                "3 pad dpleft down\n"
+                                "4 pad start up\n"
+                                "5 pad unplug\n",
+                                "pad.txt", s, error))
+        << error;
+    ASSERT_EQ(s.events.size(), 6u);
+    EXPECT_EQ(s.events[0].kind, ScriptEvent::PadPlug);
+    EXPECT_EQ(s.events[1].kind, ScriptEvent::PadAxis);
+    EXPECT_EQ(s.events[1].padControl, 5);  // numbered as SDL's controller axes
+    EXPECT_DOUBLE_EQ(s.events[1].padValue, 1.0);
+    EXPECT_EQ(s.events[2].padControl, 0);  // names are case-insensitive
+    EXPECT_DOUBLE_EQ(s.events[2].padValue, -0.25);
+    EXPECT_EQ(s.events[3].kind, ScriptEvent::PadButton);
+    EXPECT_EQ(s.events[3].padControl, 13);
+    EXPECT_TRUE(s.events[3].down);
+    EXPECT_EQ(s.events[4].padControl, 6);
+    EXPECT_FALSE(s.events[4].down);
+    EXPECT_EQ(s.events[5].kind, ScriptEvent::PadUnplug);
+    EXPECT_EQ(s.frames, 6);
 }
 
 TEST(ReplayScript, ExplicitFrameCountAndStep) {

@@ -37,6 +37,21 @@ const KeyName kKeys[] = {
     {"LWIN", 0xDB}, {"RWIN", 0xDC}, {"APPS", 0xDD}, {"POWER", 0xDE}, {"SLEEP", 0xDF},
 };
 
+// Pad controls by their SDL game controller names, numbered as SDL numbers them.
+const struct { const char* name; int number; } kPadAxes[] = {
+    {"leftx", 0}, {"lefty", 1}, {"rightx", 2}, {"righty", 3}, {"lefttrigger", 4}, {"righttrigger", 5},
+};
+const struct { const char* name; int number; } kPadButtons[] = {
+    {"a", 0}, {"b", 1}, {"x", 2}, {"y", 3}, {"back", 4}, {"start", 6}, {"leftshoulder", 9},
+    {"rightshoulder", 10}, {"dpup", 11}, {"dpdown", 12}, {"dpleft", 13}, {"dpright", 14},
+};
+const int kFirstTrigger = 4;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
 bool ParseInt(const std::string& s, long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -62,6 +77,18 @@ unsigned KeyCodeFromName(const std::string& name) {
     long code = 0;
     if (upper.rfind("0X", 0) == 0 && ParseInt(name, code) && code > 0 && code < 256) return static_cast<unsigned>(code);
     return 0;
+}
+
+int PadAxisFromName(const std::string& name) {
+    for (const auto& a : kPadAxes)
+        if (Lower(name) == a.name) return a.number;
+    return -1;
+}
+
+int PadButtonFromName(const std::string& name) {
+    for (const auto& b : kPadButtons)
+        if (Lower(name) == b.name) return b.number;
+    return -1;
 }
 
 bool ParseScriptText(const std::string& text, const std::string& name, Script& script, std::string& error) {
@@ -116,6 +143,26 @@ bool ParseScriptText(const std::string& text, const std::string& name, Script& s
             e.kind = ScriptEvent::Mouse;
             e.dx = static_cast<int>(dx);
             e.dy = static_cast<int>(dy);
+        } else if (w[1] == "pad") {
+            const std::string what = w.size() > 2 ? Lower(w[2]) : "";
+            const int axis = PadAxisFromName(what), button = PadButtonFromName(what);
+            if (w.size() == 3 && (what == "plug" || what == "unplug")) {
+                e.kind = what == "plug" ? ScriptEvent::PadPlug : ScriptEvent::PadUnplug;
+            } else if (w.size() == 4 && axis >= 0) {
+                const double low = axis >= kFirstTrigger ? 0.0 : -1.0;
+                double value = 0;
+                if (!ParseReal(w[3], value) || !(value >= low && value <= 1.0))
+                    return fail("expected a value from " + std::string(low < 0 ? "-1" : "0") + " to 1 for '" + w[2] + "'");
+                e.kind = ScriptEvent::PadAxis;
+                e.padControl = axis;
+                e.padValue = value;
+            } else if (w.size() == 4 && button >= 0 && (w[3] == "down" || w[3] == "up")) {
+                e.kind = ScriptEvent::PadButton;
+                e.padControl = button;
+                e.down = w[3] == "down";
+            } else {
+                return fail("expected 'FRAME pad plug|unplug', 'FRAME pad AXIS VALUE' or 'FRAME pad BUTTON down|up'");
+            }
         } else if (w[1] == "shot") {
             if (w.size() != 3) return fail("expected 'FRAME shot FILE.png'");
             e.kind = ScriptEvent::Shot;

@@ -3,6 +3,9 @@
 //   frames N                how many frames to run
 //   FRAME key NAME down|up  a keyboard item for that frame (NAME: DIK name or 0xNN)
 //   FRAME mouse DX DY       mouse items for that frame
+//   FRAME pad plug|unplug   plug the scripted game controller in, or pull it out
+//   FRAME pad AXIS VALUE    move a stick (-1..1, left and up negative) or a trigger (0..1)
+//   FRAME pad BUTTON down|up
 //   FRAME shot FILE.png     save the picture presented at the end of that frame
 #pragma once
 
@@ -10,12 +13,14 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { Key, Mouse, Shot } kind;
+    enum Kind { Key, Mouse, Shot, PadPlug, PadUnplug, PadAxis, PadButton } kind;
     int frame;
     unsigned dik;       // Key
-    bool down;          // Key
+    bool down;          // Key, PadButton
     int dx, dy;         // Mouse
     std::string file;   // Shot
+    int padControl;     // PadAxis, PadButton: numbered as the seam's (and SDL's) pad controls
+    double padValue;    // PadAxis
 };
 
 struct Script {
@@ -30,3 +35,6 @@ bool ParseScriptText(const std::string& text, const std::string& name, Script& s
 
 // The DirectInput code of a key name ("UP", "F1", "0xC8"); 0 when unknown.
 unsigned KeyCodeFromName(const std::string& name);
+// The number of a pad axis ("leftx", ...) or button ("a", "dpup", ...); -1 when unknown.
+int PadAxisFromName(const std::string& name);
+int PadButtonFromName(const std::string& name);

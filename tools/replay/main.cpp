@@ -130,9 +130,21 @@ int main(int argc, char** argv) {
     vxhost::UseFixedClock(run.script.dt);
     vxhost::UseOffscreenSurface(true);
     vxhost::UseNonBlockingMessageBoxes(true);
+    vxhost::UseVirtualControllersOnly(true);  // the machine's own pads play no part in a replay
     for (const ScriptEvent& e : run.script.events) {
-        if (e.kind == ScriptEvent::Key) vxhost::ScriptKey(e.frame, e.dik, e.down);
-        if (e.kind == ScriptEvent::Mouse) vxhost::ScriptMouse(e.frame, e.dx, e.dy);
+        switch (e.kind) {
+            case ScriptEvent::Key: vxhost::ScriptKey(e.frame, e.dik, e.down); break;
+            case ScriptEvent::Mouse: vxhost::ScriptMouse(e.frame, e.dx, e.dy); break;
+            case ScriptEvent::PadPlug: vxhost::ScriptPadPlug(e.frame, true); break;
+            case ScriptEvent::PadUnplug: vxhost::ScriptPadPlug(e.frame, false); break;
+            case ScriptEvent::PadAxis:
+                vxhost::ScriptPadAxis(e.frame, static_cast<vxhost::PadAxis>(e.padControl), e.padValue);
+                break;
+            case ScriptEvent::PadButton:
+                vxhost::ScriptPadButton(e.frame, static_cast<vxhost::PadButton>(e.padControl), e.down);
+                break;
+            case ScriptEvent::Shot: break;
+        }
     }
     vxhost::SetPresentCallback([&run](int frame) { AfterPresent(run, frame); });
 

@@ -33,6 +33,7 @@ bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
 
 void PumpSdlEvents() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SyncScriptedPad();  // a pad scripted to come or go now is announced with this pump
     SDL_Event e;
     while (SDL_PollEvent(&e)) {  // DirectInput sees key and mouse events through its own watch
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
