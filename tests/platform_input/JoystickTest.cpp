@@ -295,3 +295,49 @@ TEST_F(JoystickTest, UnpluggingLosesTheDeviceAndAPlugAnnouncesItself) {
     EXPECT_EQ(pump(), std::vector<WPARAM>{0x0007});
     DestroyWindow(window);
 }
+
+TEST_F(JoystickTest, AnyJoystickSdlHasAMappingForIsAPad) {
+    // A plain joystick, as a pad of unknown make shows up: raw axes, buttons and a hat.
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.naxes = 6;
+    desc.nbuttons = 10;
+    desc.nhats = 1;
+    desc.name = "Generic USB pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_TRUE(Controllers().empty());  // without a mapping it is no game controller
+
+    // A mapping as players give them (SDL_GAMECONTROLLERCONFIG): buttons and triggers
+    // elsewhere than on an Xbox pad, the D-pad on a hat.
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof(guid));
+    memcpy(guid + 4, "0000", 4);  // mappings name the product, not SDL's checksum of its name
+    const std::string mapping = std::string(guid) +
+                                ",Generic USB pad,a:b1,b:b2,x:b0,y:b3,back:b8,start:b9,leftshoulder:b4,"
+                                "rightshoulder:b5,leftx:a0,lefty:a1,rightx:a2,righty:a5,lefttrigger:a3,"
+                                "righttrigger:a4,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,";
+    ASSERT_GE(SDL_GameControllerAddMapping(mapping.c_str()), 0) << SDL_GetError();
+    IDirectInputDevice8A* pad = Open();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_STREQ(Controllers()[0].tszProductName, "Generic USB pad");
+
+    SDL_JoystickSetVirtualAxis(joystick, 3, SDL_JOYSTICK_AXIS_MAX);  // the left trigger, fully pressed
+    SDL_JoystickSetVirtualAxis(joystick, 4, SDL_JOYSTICK_AXIS_MIN);  // the right one released
+    SDL_JoystickSetVirtualAxis(joystick, 5, SDL_JOYSTICK_AXIS_MIN);  // the right stick up
+    SDL_JoystickSetVirtualButton(joystick, 1, 1);                    // its A
+    SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_RIGHT);
+    const DIJOYSTATE2 s = State(pad);
+    EXPECT_EQ(s.lZ, 65535);
+    EXPECT_EQ(s.lRy, 0);
+    EXPECT_EQ(s.rgbButtons[0], 0x80);
+    EXPECT_EQ(s.rgbButtons[1], 0);
+    EXPECT_EQ(s.rgdwPOV[0], 9000u);
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    EXPECT_EQ(pad->Poll(), DIERR_INPUTLOST);
+}
