@@ -8,8 +8,8 @@ class Pedestrian : public MeshObject {
 public:
     Pedestrian();
 
-    void SetWalk(float value);      // -1, 0 or +1
-    void SetStrafe(float value);    // -1, 0 or +1 (along +L)
+    void SetWalk(float value);      // -1..1: the keys give -1, 0 or +1, a stick what lies between
+    void SetStrafe(float value);    // -1..1 along +L, likewise
     // axis 1.0 tilts the pitch, 2.0 turns the heading; counts are mouse counts.
     void MouseLook(float axis, int counts);
     void Step(float dt);

@@ -1,6 +1,5 @@
 #include "input/PadControls.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "app/Globals.h"

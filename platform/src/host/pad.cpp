@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 static_assert(int(vxhost::PadLeftX) == int(SDL_CONTROLLER_AXIS_LEFTX) &&
                   int(vxhost::PadRightTrigger) == int(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
@@ -32,14 +33,11 @@ VirtualPad& Pad() {
     return pad;
 }
 
-bool IsTrigger(int axis) {
-    return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-}
-
 // A virtual trigger spans the joystick's whole axis (released at the minimum); a
 // stick is centred at 0.
 Sint16 RawAxis(int axis, double value) {
-    if (IsTrigger(axis)) return static_cast<Sint16>(std::lround(-32768.0 + std::clamp(value, 0.0, 1.0) * 65535.0));
+    if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+        return static_cast<Sint16>(std::lround(-32768.0 + std::clamp(value, 0.0, 1.0) * 65535.0));
     value = std::clamp(value, -1.0, 1.0);
     return static_cast<Sint16>(std::lround(value < 0 ? value * 32768.0 : value * 32767.0));
 }
@@ -82,17 +80,12 @@ void Unplug(VirtualPad& pad) {
 
 void Apply(VirtualPad& pad, const HostState::PadChange& change) {
     switch (change.kind) {
-        case HostState::PadChange::Plug: Plug(pad); break;
-        case HostState::PadChange::Unplug: Unplug(pad); break;
-        case HostState::PadChange::Axis:
-            pad.axes[change.control] = change.value;
-            if (pad.joystick) SDL_JoystickSetVirtualAxis(pad.joystick, change.control, RawAxis(change.control, change.value));
-            break;
-        case HostState::PadChange::Button:
-            pad.buttons[change.control] = change.value != 0;
-            if (pad.joystick) SDL_JoystickSetVirtualButton(pad.joystick, change.control, change.value != 0);
-            break;
+        case HostState::PadChange::Plug: Plug(pad); return;
+        case HostState::PadChange::Unplug: Unplug(pad); return;
+        case HostState::PadChange::Axis: pad.axes[change.control] = change.value; break;
+        case HostState::PadChange::Button: pad.buttons[change.control] = change.value != 0; break;
     }
+    if (pad.joystick) Push(pad);
 }
 
 void Schedule(const HostState::PadChange& change) {
