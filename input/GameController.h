@@ -29,8 +29,6 @@ public:
     // read; if that fails too the controller is closed until the next device change).
     bool Read(DIJOYSTATE2& state);
 
-    bool IsOpen() const { return m_device != nullptr; }
-
 private:
     bool SetUp(const GUID& instance);
     bool ReadState(DIJOYSTATE2& state);
