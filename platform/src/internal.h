@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <windows.h>
 
+#include "text.h"
+
 #include <cstdint>
 #include <string>
 #include <functional>
@@ -58,9 +60,5 @@ void ChooseFixedClock(double step, LONGLONG* frequency, LONGLONG* perCall);
 void NotifyPresent();
 // The device registers how to read its last presented picture (RGBA, top row first).
 void SetBackBufferReader(std::function<bool(std::vector<uint8_t>&, int&, int&)> reader);
-
-// Text conversion for message boxes, window titles and fonts.
-std::string Cp1252ToUtf8(const char* text);
-uint32_t Cp1252ToCodePoint(unsigned char c);  // 0xFFFD for the code page's holes
 
 }  // namespace vxplat

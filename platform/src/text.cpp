@@ -1,5 +1,5 @@
 // Windows-1252 to UTF-8, for message boxes, window titles and fonts.
-#include "internal.h"
+#include "text.h"
 
 namespace vxplat {
 

@@ -1,11 +1,15 @@
-// The D3DX screen font on FreeType and fontconfig: one face rasterised once into a
-// glyph atlas (the Windows-1252 code page), text drawn as textured screen-space
-// quads through the device, with the device state saved and restored around it.
+// The D3DX screen font: one face rasterised once into a glyph atlas (the
+// Windows-1252 code page) by the system's font engine (FreeType and fontconfig on
+// Linux, GDI on Windows), text drawn as textured screen-space quads through the
+// device, with the device state saved and restored around it.
 #pragma once
 
 #include <d3dx9.h>
 
-#include "internal.h"
+#include <cstdint>
+#include <vector>
+
+#include "text.h"
 
 namespace vxplat {
 
@@ -40,6 +44,22 @@ public:
                   D3DCOLOR Color) override;
     HRESULT OnLostDevice() override { return S_OK; }
     HRESULT OnResetDevice() override { return S_OK; }
+
+#ifdef _WIN32
+    // The rest of the SDK's ID3DXFont (font_gdi.cpp).
+    HRESULT GetDescW(D3DXFONT_DESCW* pDesc) override;
+    BOOL GetTextMetricsA(TEXTMETRICA* pTextMetrics) override;
+    BOOL GetTextMetricsW(TEXTMETRICW* pTextMetrics) override;
+    HDC GetDC() override;
+    HRESULT GetGlyphData(UINT Glyph, LPDIRECT3DTEXTURE9* ppTexture, RECT* pBlackBox, POINT* pCellInc) override;
+    // Every glyph is in the atlas from the start.
+    HRESULT PreloadCharacters(UINT, UINT) override { return S_OK; }
+    HRESULT PreloadGlyphs(UINT, UINT) override { return S_OK; }
+    HRESULT PreloadTextA(LPCSTR, INT) override { return S_OK; }
+    HRESULT PreloadTextW(LPCWSTR, INT) override { return S_OK; }
+    INT DrawTextW(LPD3DXSPRITE pSprite, LPCWSTR pString, INT Count, LPRECT pRect, DWORD Format,
+                  D3DCOLOR Color) override;
+#endif
 
     const Metrics& GetMetrics() const { return m_metrics; }
     const Glyph& GetGlyph(unsigned char c) const { return m_glyphs[c]; }
@@ -89,6 +109,29 @@ private:
     IDirect3DBaseTexture9* m_savedTexture = nullptr;
     DWORD m_savedFvf = 0;
     bool m_fvfSaved = false;
+
+#ifdef _WIN32
+    // A memory DC with the GDI font selected, made on the first GetDC or GetTextMetrics.
+    bool EnsureDC();
+    void ReleaseDC();
+    HDC m_dc = nullptr;
+    HFONT m_gdiFont = nullptr;
+    HGDIOBJ m_previousFont = nullptr;
+#endif
 };
+
+// One glyph's coverage: a byte per pixel (0 = empty, 255 = covered), top row first.
+struct GlyphBitmap {
+    int width = 0, height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// The font engine's part: finds the face `desc` names (face name, weight, italic),
+// sizes it the Windows way (Height < 0: the em height, > 0: the cell height, 0: a
+// default), and fills the metrics and, for every character 0x20..0xFF of the code
+// page but 0x7F and the holes, its glyph's placement (not its atlas position) and
+// bitmap. False when no face can be had.
+bool RasteriseFont(const D3DXFONT_DESCA& desc, D3DXFontImpl::Metrics& metrics, D3DXFontImpl::Glyph (&glyphs)[256],
+                   GlyphBitmap (&bitmaps)[256]);
 
 }  // namespace vxplat

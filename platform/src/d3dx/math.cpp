@@ -16,10 +16,14 @@ void SetRows(D3DXMATRIX* out, float a11, float a12, float a13, float a14, float 
 
 }  // namespace
 
+// The SDK's header defines Identity, Vec3Cross and Vec3Length inline; only our
+// own header needs them here.
+#ifndef _WIN32
 D3DXMATRIX* WINAPI D3DXMatrixIdentity(D3DXMATRIX* pOut) {
     SetRows(pOut, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     return pOut;
 }
+#endif
 
 // pOut may alias either input: the product is built in a temporary first.
 D3DXMATRIX* WINAPI D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3DXMATRIX* pM2) {
@@ -82,10 +86,10 @@ D3DXMATRIX* WINAPI D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye,
                                       const D3DXVECTOR3* pUp) {
     D3DXVECTOR3 z = *pAt - *pEye;
     D3DXVec3Normalize(&z, &z);
-    D3DXVECTOR3 x;
+    D3DXVECTOR3 x(0, 0, 0);  // zeroed: the SDK's inline Vec3Cross confuses gcc's uninitialised-use check
     D3DXVec3Cross(&x, pUp, &z);
     D3DXVec3Normalize(&x, &x);
-    D3DXVECTOR3 y;
+    D3DXVECTOR3 y(0, 0, 0);
     D3DXVec3Cross(&y, &z, &x);
     SetRows(pOut, x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -D3DXVec3Dot(&x, pEye),
             -D3DXVec3Dot(&y, pEye), -D3DXVec3Dot(&z, pEye), 1);
@@ -143,6 +147,7 @@ D3DXVECTOR3* WINAPI D3DXVec3Normalize(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV) 
     return pOut;
 }
 
+#ifndef _WIN32
 D3DXVECTOR3* WINAPI D3DXVec3Cross(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV1, const D3DXVECTOR3* pV2) {
     const float x = pV1->y * pV2->z - pV1->z * pV2->y;
     const float y = pV1->z * pV2->x - pV1->x * pV2->z;
@@ -156,3 +161,4 @@ D3DXVECTOR3* WINAPI D3DXVec3Cross(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV1, con
 FLOAT WINAPI D3DXVec3Length(const D3DXVECTOR3* pV) {
     return std::sqrt(pV->x * pV->x + pV->y * pV->y + pV->z * pV->z);
 }
+#endif

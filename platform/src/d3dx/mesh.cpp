@@ -6,6 +6,22 @@
 
 namespace vxplat {
 
+namespace {
+
+// Pool and usage of a vertex or index buffer from the mesh options, as D3DX picks
+// them: system memory or managed when asked, the default pool otherwise.
+D3DPOOL BufferPool(DWORD options, DWORD systemMem, DWORD managed) {
+    if (options & systemMem) return D3DPOOL_SYSTEMMEM;
+    if (options & managed) return D3DPOOL_MANAGED;
+    return D3DPOOL_DEFAULT;
+}
+
+DWORD BufferUsage(DWORD options, DWORD writeOnly, DWORD dynamic) {
+    return ((options & writeOnly) ? D3DUSAGE_WRITEONLY : 0) | ((options & dynamic) ? D3DUSAGE_DYNAMIC : 0);
+}
+
+}  // namespace
+
 HRESULT XMesh::Create(IDirect3DDevice9* device, DWORD options, const XMeshData& data, ID3DXMesh** mesh,
                       std::string& error) {
     *mesh = nullptr;
@@ -79,8 +95,9 @@ HRESULT XMesh::Fill(const XMeshData& data, std::string& error) {
     }
 
     // Vertex buffer: position, normal, diffuse, texture coordinates.
-    HRESULT hr = m_device->CreateVertexBuffer(m_vertices * m_stride, D3DUSAGE_WRITEONLY, m_fvf, D3DPOOL_MANAGED, &m_vb,
-                                              nullptr);
+    HRESULT hr = m_device->CreateVertexBuffer(
+        m_vertices * m_stride, BufferUsage(m_options, D3DXMESH_VB_WRITEONLY, D3DXMESH_VB_DYNAMIC), m_fvf,
+        BufferPool(m_options, D3DXMESH_VB_SYSTEMMEM, D3DXMESH_VB_MANAGED), &m_vb, nullptr);
     void* bytes = nullptr;
     if (FAILED(hr) || !m_vb || FAILED(m_vb->Lock(0, 0, &bytes, 0)) || !bytes) {
         error = "the device cannot create the vertex buffer";
@@ -107,8 +124,10 @@ HRESULT XMesh::Fill(const XMeshData& data, std::string& error) {
 
     // Index buffer, faces in attribute order.
     const DWORD indexSize = wide ? 4 : 2;
-    hr = m_device->CreateIndexBuffer(m_faces * 3 * indexSize, D3DUSAGE_WRITEONLY, wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
-                                     D3DPOOL_MANAGED, &m_ib, nullptr);
+    hr = m_device->CreateIndexBuffer(m_faces * 3 * indexSize,
+                                     BufferUsage(m_options, D3DXMESH_IB_WRITEONLY, D3DXMESH_IB_DYNAMIC),
+                                     wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
+                                     BufferPool(m_options, D3DXMESH_IB_SYSTEMMEM, D3DXMESH_IB_MANAGED), &m_ib, nullptr);
     bytes = nullptr;
     if (FAILED(hr) || !m_ib || FAILED(m_ib->Lock(0, 0, &bytes, 0)) || !bytes) {
         error = "the device cannot create the index buffer";

@@ -38,6 +38,23 @@ public:
     HRESULT LockAttributeBuffer(DWORD Flags, DWORD** ppData) override;
     HRESULT UnlockAttributeBuffer() override;
 
+#ifdef _WIN32
+    // The rest of the SDK's ID3DXMesh (mesh_win32.cpp).
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) override;
+    HRESULT CloneMeshFVF(DWORD Options, DWORD FVF, LPDIRECT3DDEVICE9 pD3DDevice, LPD3DXMESH* ppCloneMesh) override;
+    HRESULT CloneMesh(DWORD Options, const D3DVERTEXELEMENT9* pDeclaration, LPDIRECT3DDEVICE9 pD3DDevice,
+                      LPD3DXMESH* ppCloneMesh) override;
+    HRESULT ConvertPointRepsToAdjacency(const DWORD* pPRep, DWORD* pAdjacency) override;
+    HRESULT ConvertAdjacencyToPointReps(const DWORD* pAdjacency, DWORD* pPRep) override;
+    HRESULT GenerateAdjacency(FLOAT Epsilon, DWORD* pAdjacency) override;
+    HRESULT UpdateSemantics(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) override;
+    HRESULT Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
+                     LPD3DXBUFFER* ppVertexRemap, LPD3DXMESH* ppOptMesh) override;
+    HRESULT OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
+                            LPD3DXBUFFER* ppVertexRemap) override;
+    HRESULT SetAttributeTable(const D3DXATTRIBUTERANGE* pAttribTable, DWORD cAttribTableSize) override;
+#endif
+
 private:
     XMesh() = default;
     ~XMesh();
