@@ -11,18 +11,18 @@ public:
     explicit Buffer(void* bytes, DWORD size) : m_bytes(bytes), m_size(size) {}
     ~Buffer() { std::free(m_bytes); }
 
-    HRESULT QueryInterface(REFIID, void** object) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
         if (object) *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override {
         ULONG refs = --m_refs;
         if (refs == 0) delete this;
         return refs;
     }
-    LPVOID GetBufferPointer() override { return m_bytes; }
-    DWORD GetBufferSize() override { return m_size; }
+    LPVOID STDMETHODCALLTYPE GetBufferPointer() override { return m_bytes; }
+    DWORD STDMETHODCALLTYPE GetBufferSize() override { return m_size; }
 
 private:
     ULONG m_refs = 1;

@@ -36,27 +36,27 @@ D3DXFontImpl::~D3DXFontImpl() {
     m_device->Release();
 }
 
-HRESULT D3DXFontImpl::QueryInterface(REFIID, void** ppvObject) {
+HRESULT STDMETHODCALLTYPE D3DXFontImpl::QueryInterface(REFIID, void** ppvObject) {
     if (ppvObject) *ppvObject = nullptr;
     return E_NOINTERFACE;
 }
 
-ULONG D3DXFontImpl::AddRef() { return ++m_refs; }
+ULONG STDMETHODCALLTYPE D3DXFontImpl::AddRef() { return ++m_refs; }
 
-ULONG D3DXFontImpl::Release() {
+ULONG STDMETHODCALLTYPE D3DXFontImpl::Release() {
     ULONG refs = --m_refs;
     if (refs == 0) delete this;
     return refs;
 }
 
-HRESULT D3DXFontImpl::GetDevice(LPDIRECT3DDEVICE9* ppDevice) {
+HRESULT STDMETHODCALLTYPE D3DXFontImpl::GetDevice(LPDIRECT3DDEVICE9* ppDevice) {
     if (!ppDevice) return D3DERR_INVALIDCALL;
     m_device->AddRef();
     *ppDevice = m_device;
     return D3D_OK;
 }
 
-HRESULT D3DXFontImpl::GetDescA(D3DXFONT_DESCA* pDesc) {
+HRESULT STDMETHODCALLTYPE D3DXFontImpl::GetDescA(D3DXFONT_DESCA* pDesc) {
     if (!pDesc) return D3DERR_INVALIDCALL;
     *pDesc = m_desc;
     return D3D_OK;
@@ -88,7 +88,8 @@ HRESULT WINAPI D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width
     D3DXFontImpl::Glyph glyphs[256];
     vxplat::GlyphBitmap bitmaps[256];
     if (!vxplat::RasteriseFont(desc, metrics, glyphs, bitmaps)) return D3DXERR_INVALIDDATA;
-    if (metrics.averageWidth <= 0) metrics.averageWidth = std::max<int>(1, glyphs[static_cast<unsigned char>('x')].advance);
+    if (metrics.averageWidth <= 0)
+        metrics.averageWidth = std::max<int>(1, glyphs[static_cast<unsigned char>('x')].advance);
 
     // Shelf packing, rows left to right; the atlas grows wider until it is no
     // taller than it is wide.

@@ -35,30 +35,31 @@ public:
                  IDirect3DTexture9* atlas, int atlasWidth, int atlasHeight, const Glyph (&glyphs)[256]);
     ~D3DXFontImpl();
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT GetDevice(LPDIRECT3DDEVICE9* ppDevice) override;
-    HRESULT GetDescA(D3DXFONT_DESCA* pDesc) override;
-    INT DrawTextA(LPD3DXSPRITE pSprite, LPCSTR pString, INT Count, LPRECT pRect, DWORD Format,
-                  D3DCOLOR Color) override;
-    HRESULT OnLostDevice() override { return S_OK; }
-    HRESULT OnResetDevice() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetDevice(LPDIRECT3DDEVICE9* ppDevice) override;
+    HRESULT STDMETHODCALLTYPE GetDescA(D3DXFONT_DESCA* pDesc) override;
+    INT STDMETHODCALLTYPE DrawTextA(LPD3DXSPRITE pSprite, LPCSTR pString, INT Count, LPRECT pRect, DWORD Format,
+                                    D3DCOLOR Color) override;
+    HRESULT STDMETHODCALLTYPE OnLostDevice() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnResetDevice() override { return S_OK; }
 
 #ifdef _WIN32
     // The rest of the SDK's ID3DXFont (font_gdi.cpp).
-    HRESULT GetDescW(D3DXFONT_DESCW* pDesc) override;
-    BOOL GetTextMetricsA(TEXTMETRICA* pTextMetrics) override;
-    BOOL GetTextMetricsW(TEXTMETRICW* pTextMetrics) override;
-    HDC GetDC() override;
-    HRESULT GetGlyphData(UINT Glyph, LPDIRECT3DTEXTURE9* ppTexture, RECT* pBlackBox, POINT* pCellInc) override;
+    HRESULT STDMETHODCALLTYPE GetDescW(D3DXFONT_DESCW* pDesc) override;
+    BOOL STDMETHODCALLTYPE GetTextMetricsA(TEXTMETRICA* pTextMetrics) override;
+    BOOL STDMETHODCALLTYPE GetTextMetricsW(TEXTMETRICW* pTextMetrics) override;
+    HDC STDMETHODCALLTYPE GetDC() override;
+    HRESULT STDMETHODCALLTYPE GetGlyphData(UINT Glyph, LPDIRECT3DTEXTURE9* ppTexture, RECT* pBlackBox,
+                                           POINT* pCellInc) override;
     // Every glyph is in the atlas from the start.
-    HRESULT PreloadCharacters(UINT, UINT) override { return S_OK; }
-    HRESULT PreloadGlyphs(UINT, UINT) override { return S_OK; }
-    HRESULT PreloadTextA(LPCSTR, INT) override { return S_OK; }
-    HRESULT PreloadTextW(LPCWSTR, INT) override { return S_OK; }
-    INT DrawTextW(LPD3DXSPRITE pSprite, LPCWSTR pString, INT Count, LPRECT pRect, DWORD Format,
-                  D3DCOLOR Color) override;
+    HRESULT STDMETHODCALLTYPE PreloadCharacters(UINT, UINT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PreloadGlyphs(UINT, UINT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PreloadTextA(LPCSTR, INT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PreloadTextW(LPCWSTR, INT) override { return S_OK; }
+    INT STDMETHODCALLTYPE DrawTextW(LPD3DXSPRITE pSprite, LPCWSTR pString, INT Count, LPRECT pRect, DWORD Format,
+                                    D3DCOLOR Color) override;
 #endif
 
     const Metrics& GetMetrics() const { return m_metrics; }

@@ -111,8 +111,8 @@ int D3DXFontImpl::BreakLines(const unsigned char* text, int length, const RECT& 
     return count;
 }
 
-INT D3DXFontImpl::DrawTextA(LPD3DXSPRITE, LPCSTR pString, INT Count, LPRECT pRect, DWORD Format,
-                            D3DCOLOR Color) {
+INT STDMETHODCALLTYPE D3DXFontImpl::DrawTextA(LPD3DXSPRITE, LPCSTR pString, INT Count, LPRECT pRect, DWORD Format,
+                                              D3DCOLOR Color) {
     if (!pString || !pRect) return 0;
     const unsigned char* text = reinterpret_cast<const unsigned char*>(pString);
     const int length = Count < 0 ? static_cast<int>(strlen(pString)) : Count;

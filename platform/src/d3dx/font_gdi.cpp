@@ -2,9 +2,9 @@
 // each glyph rasterised with 65 levels of coverage by GetGlyphOutline, the way
 // D3DX itself fills its glyph textures. Also the ID3DXFont methods that only the
 // SDK's interface declares.
-#include "d3dx/font.h"
-
 #include <string>
+
+#include "d3dx/font.h"
 
 namespace vxplat {
 
@@ -96,17 +96,17 @@ void D3DXFontImpl::ReleaseDC() {
     m_previousFont = nullptr;
 }
 
-HDC D3DXFontImpl::GetDC() { return EnsureDC() ? m_dc : nullptr; }
+HDC STDMETHODCALLTYPE D3DXFontImpl::GetDC() { return EnsureDC() ? m_dc : nullptr; }
 
-BOOL D3DXFontImpl::GetTextMetricsA(TEXTMETRICA* pTextMetrics) {
+BOOL STDMETHODCALLTYPE D3DXFontImpl::GetTextMetricsA(TEXTMETRICA* pTextMetrics) {
     return pTextMetrics && EnsureDC() && ::GetTextMetricsA(m_dc, pTextMetrics);
 }
 
-BOOL D3DXFontImpl::GetTextMetricsW(TEXTMETRICW* pTextMetrics) {
+BOOL STDMETHODCALLTYPE D3DXFontImpl::GetTextMetricsW(TEXTMETRICW* pTextMetrics) {
     return pTextMetrics && EnsureDC() && ::GetTextMetricsW(m_dc, pTextMetrics);
 }
 
-HRESULT D3DXFontImpl::GetDescW(D3DXFONT_DESCW* pDesc) {
+HRESULT STDMETHODCALLTYPE D3DXFontImpl::GetDescW(D3DXFONT_DESCW* pDesc) {
     if (!pDesc) return D3DERR_INVALIDCALL;
     pDesc->Height = m_desc.Height;
     pDesc->Width = m_desc.Width;
@@ -117,20 +117,19 @@ HRESULT D3DXFontImpl::GetDescW(D3DXFONT_DESCW* pDesc) {
     pDesc->OutputPrecision = m_desc.OutputPrecision;
     pDesc->Quality = m_desc.Quality;
     pDesc->PitchAndFamily = m_desc.PitchAndFamily;
-    if (!MultiByteToWideChar(CP_ACP, 0, m_desc.FaceName, -1, pDesc->FaceName, LF_FACESIZE))
-        pDesc->FaceName[0] = 0;
+    if (!MultiByteToWideChar(CP_ACP, 0, m_desc.FaceName, -1, pDesc->FaceName, LF_FACESIZE)) pDesc->FaceName[0] = 0;
     return D3D_OK;
 }
 
 // Glyphs are kept by character, not by the face's glyph index.
-HRESULT D3DXFontImpl::GetGlyphData(UINT, LPDIRECT3DTEXTURE9* ppTexture, RECT*, POINT*) {
+HRESULT STDMETHODCALLTYPE D3DXFontImpl::GetGlyphData(UINT, LPDIRECT3DTEXTURE9* ppTexture, RECT*, POINT*) {
     if (ppTexture) *ppTexture = nullptr;
     return E_NOTIMPL;
 }
 
 // The text in the code page the glyphs are made for; other characters read as '?'.
-INT D3DXFontImpl::DrawTextW(LPD3DXSPRITE pSprite, LPCWSTR pString, INT Count, LPRECT pRect, DWORD Format,
-                            D3DCOLOR Color) {
+INT STDMETHODCALLTYPE D3DXFontImpl::DrawTextW(LPD3DXSPRITE pSprite, LPCWSTR pString, INT Count, LPRECT pRect,
+                                              DWORD Format, D3DCOLOR Color) {
     if (!pString || !pRect) return 0;
     const int bytes = WideCharToMultiByte(1252, 0, pString, Count, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) return 0;

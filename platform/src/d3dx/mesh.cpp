@@ -145,20 +145,20 @@ HRESULT XMesh::Fill(const XMeshData& data, std::string& error) {
     return S_OK;
 }
 
-HRESULT XMesh::QueryInterface(REFIID, void** object) {
+HRESULT STDMETHODCALLTYPE XMesh::QueryInterface(REFIID, void** object) {
     if (object) *object = nullptr;
     return E_NOINTERFACE;
 }
 
-ULONG XMesh::AddRef() { return ++m_refs; }
+ULONG STDMETHODCALLTYPE XMesh::AddRef() { return ++m_refs; }
 
-ULONG XMesh::Release() {
+ULONG STDMETHODCALLTYPE XMesh::Release() {
     ULONG refs = --m_refs;
     if (refs == 0) delete this;
     return refs;
 }
 
-HRESULT XMesh::DrawSubset(DWORD AttribId) {
+HRESULT STDMETHODCALLTYPE XMesh::DrawSubset(DWORD AttribId) {
     if (AttribId >= m_table.size()) return S_OK;  // no faces carry this attribute
     const D3DXATTRIBUTERANGE& r = m_table[AttribId];
     if (r.FaceCount == 0) return S_OK;
@@ -169,54 +169,54 @@ HRESULT XMesh::DrawSubset(DWORD AttribId) {
                                           r.FaceCount);
 }
 
-HRESULT XMesh::GetDevice(LPDIRECT3DDEVICE9* ppDevice) {
+HRESULT STDMETHODCALLTYPE XMesh::GetDevice(LPDIRECT3DDEVICE9* ppDevice) {
     if (!ppDevice) return D3DERR_INVALIDCALL;
     *ppDevice = m_device;
     m_device->AddRef();
     return S_OK;
 }
 
-HRESULT XMesh::GetVertexBuffer(LPDIRECT3DVERTEXBUFFER9* ppVB) {
+HRESULT STDMETHODCALLTYPE XMesh::GetVertexBuffer(LPDIRECT3DVERTEXBUFFER9* ppVB) {
     if (!ppVB) return D3DERR_INVALIDCALL;
     *ppVB = m_vb;
     m_vb->AddRef();
     return S_OK;
 }
 
-HRESULT XMesh::GetIndexBuffer(LPDIRECT3DINDEXBUFFER9* ppIB) {
+HRESULT STDMETHODCALLTYPE XMesh::GetIndexBuffer(LPDIRECT3DINDEXBUFFER9* ppIB) {
     if (!ppIB) return D3DERR_INVALIDCALL;
     *ppIB = m_ib;
     m_ib->AddRef();
     return S_OK;
 }
 
-HRESULT XMesh::LockVertexBuffer(DWORD Flags, LPVOID* ppData) {
+HRESULT STDMETHODCALLTYPE XMesh::LockVertexBuffer(DWORD Flags, LPVOID* ppData) {
     if (!ppData) return D3DERR_INVALIDCALL;
     return m_vb->Lock(0, 0, ppData, Flags);
 }
 
-HRESULT XMesh::UnlockVertexBuffer() { return m_vb->Unlock(); }
+HRESULT STDMETHODCALLTYPE XMesh::UnlockVertexBuffer() { return m_vb->Unlock(); }
 
-HRESULT XMesh::LockIndexBuffer(DWORD Flags, LPVOID* ppData) {
+HRESULT STDMETHODCALLTYPE XMesh::LockIndexBuffer(DWORD Flags, LPVOID* ppData) {
     if (!ppData) return D3DERR_INVALIDCALL;
     return m_ib->Lock(0, 0, ppData, Flags);
 }
 
-HRESULT XMesh::UnlockIndexBuffer() { return m_ib->Unlock(); }
+HRESULT STDMETHODCALLTYPE XMesh::UnlockIndexBuffer() { return m_ib->Unlock(); }
 
-HRESULT XMesh::GetAttributeTable(D3DXATTRIBUTERANGE* pAttribTable, DWORD* pAttribTableSize) {
+HRESULT STDMETHODCALLTYPE XMesh::GetAttributeTable(D3DXATTRIBUTERANGE* pAttribTable, DWORD* pAttribTableSize) {
     if (!pAttribTableSize) return D3DERR_INVALIDCALL;
     if (pAttribTable) std::memcpy(pAttribTable, m_table.data(), m_table.size() * sizeof(D3DXATTRIBUTERANGE));
     *pAttribTableSize = static_cast<DWORD>(m_table.size());
     return S_OK;
 }
 
-HRESULT XMesh::LockAttributeBuffer(DWORD, DWORD** ppData) {
+HRESULT STDMETHODCALLTYPE XMesh::LockAttributeBuffer(DWORD, DWORD** ppData) {
     if (!ppData) return D3DERR_INVALIDCALL;
     *ppData = m_attributes.data();
     return S_OK;
 }
 
-HRESULT XMesh::UnlockAttributeBuffer() { return S_OK; }
+HRESULT STDMETHODCALLTYPE XMesh::UnlockAttributeBuffer() { return S_OK; }
 
 }  // namespace vxplat

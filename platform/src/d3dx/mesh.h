@@ -17,42 +17,44 @@ public:
     static HRESULT Create(IDirect3DDevice9* device, DWORD options, const XMeshData& data, ID3DXMesh** mesh,
                           std::string& error);
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
 
-    HRESULT DrawSubset(DWORD AttribId) override;
-    DWORD GetNumFaces() override { return m_faces; }
-    DWORD GetNumVertices() override { return m_vertices; }
-    DWORD GetFVF() override { return m_fvf; }
-    DWORD GetNumBytesPerVertex() override { return m_stride; }
-    DWORD GetOptions() override { return m_options; }
-    HRESULT GetDevice(LPDIRECT3DDEVICE9* ppDevice) override;
-    HRESULT GetVertexBuffer(LPDIRECT3DVERTEXBUFFER9* ppVB) override;
-    HRESULT GetIndexBuffer(LPDIRECT3DINDEXBUFFER9* ppIB) override;
-    HRESULT LockVertexBuffer(DWORD Flags, LPVOID* ppData) override;
-    HRESULT UnlockVertexBuffer() override;
-    HRESULT LockIndexBuffer(DWORD Flags, LPVOID* ppData) override;
-    HRESULT UnlockIndexBuffer() override;
-    HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* pAttribTable, DWORD* pAttribTableSize) override;
-    HRESULT LockAttributeBuffer(DWORD Flags, DWORD** ppData) override;
-    HRESULT UnlockAttributeBuffer() override;
+    HRESULT STDMETHODCALLTYPE DrawSubset(DWORD AttribId) override;
+    DWORD STDMETHODCALLTYPE GetNumFaces() override { return m_faces; }
+    DWORD STDMETHODCALLTYPE GetNumVertices() override { return m_vertices; }
+    DWORD STDMETHODCALLTYPE GetFVF() override { return m_fvf; }
+    DWORD STDMETHODCALLTYPE GetNumBytesPerVertex() override { return m_stride; }
+    DWORD STDMETHODCALLTYPE GetOptions() override { return m_options; }
+    HRESULT STDMETHODCALLTYPE GetDevice(LPDIRECT3DDEVICE9* ppDevice) override;
+    HRESULT STDMETHODCALLTYPE GetVertexBuffer(LPDIRECT3DVERTEXBUFFER9* ppVB) override;
+    HRESULT STDMETHODCALLTYPE GetIndexBuffer(LPDIRECT3DINDEXBUFFER9* ppIB) override;
+    HRESULT STDMETHODCALLTYPE LockVertexBuffer(DWORD Flags, LPVOID* ppData) override;
+    HRESULT STDMETHODCALLTYPE UnlockVertexBuffer() override;
+    HRESULT STDMETHODCALLTYPE LockIndexBuffer(DWORD Flags, LPVOID* ppData) override;
+    HRESULT STDMETHODCALLTYPE UnlockIndexBuffer() override;
+    HRESULT STDMETHODCALLTYPE GetAttributeTable(D3DXATTRIBUTERANGE* pAttribTable, DWORD* pAttribTableSize) override;
+    HRESULT STDMETHODCALLTYPE LockAttributeBuffer(DWORD Flags, DWORD** ppData) override;
+    HRESULT STDMETHODCALLTYPE UnlockAttributeBuffer() override;
 
 #ifdef _WIN32
     // The rest of the SDK's ID3DXMesh (mesh_win32.cpp).
-    HRESULT GetDeclaration(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) override;
-    HRESULT CloneMeshFVF(DWORD Options, DWORD FVF, LPDIRECT3DDEVICE9 pD3DDevice, LPD3DXMESH* ppCloneMesh) override;
-    HRESULT CloneMesh(DWORD Options, const D3DVERTEXELEMENT9* pDeclaration, LPDIRECT3DDEVICE9 pD3DDevice,
-                      LPD3DXMESH* ppCloneMesh) override;
-    HRESULT ConvertPointRepsToAdjacency(const DWORD* pPRep, DWORD* pAdjacency) override;
-    HRESULT ConvertAdjacencyToPointReps(const DWORD* pAdjacency, DWORD* pPRep) override;
-    HRESULT GenerateAdjacency(FLOAT Epsilon, DWORD* pAdjacency) override;
-    HRESULT UpdateSemantics(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) override;
-    HRESULT Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
-                     LPD3DXBUFFER* ppVertexRemap, LPD3DXMESH* ppOptMesh) override;
-    HRESULT OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
-                            LPD3DXBUFFER* ppVertexRemap) override;
-    HRESULT SetAttributeTable(const D3DXATTRIBUTERANGE* pAttribTable, DWORD cAttribTableSize) override;
+    HRESULT STDMETHODCALLTYPE GetDeclaration(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) override;
+    HRESULT STDMETHODCALLTYPE CloneMeshFVF(DWORD Options, DWORD FVF, LPDIRECT3DDEVICE9 pD3DDevice,
+                                           LPD3DXMESH* ppCloneMesh) override;
+    HRESULT STDMETHODCALLTYPE CloneMesh(DWORD Options, const D3DVERTEXELEMENT9* pDeclaration,
+                                        LPDIRECT3DDEVICE9 pD3DDevice, LPD3DXMESH* ppCloneMesh) override;
+    HRESULT STDMETHODCALLTYPE ConvertPointRepsToAdjacency(const DWORD* pPRep, DWORD* pAdjacency) override;
+    HRESULT STDMETHODCALLTYPE ConvertAdjacencyToPointReps(const DWORD* pAdjacency, DWORD* pPRep) override;
+    HRESULT STDMETHODCALLTYPE GenerateAdjacency(FLOAT Epsilon, DWORD* pAdjacency) override;
+    HRESULT STDMETHODCALLTYPE UpdateSemantics(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) override;
+    HRESULT STDMETHODCALLTYPE Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
+                                       LPD3DXBUFFER* ppVertexRemap, LPD3DXMESH* ppOptMesh) override;
+    HRESULT STDMETHODCALLTYPE OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut,
+                                              DWORD* pFaceRemap, LPD3DXBUFFER* ppVertexRemap) override;
+    HRESULT STDMETHODCALLTYPE SetAttributeTable(const D3DXATTRIBUTERANGE* pAttribTable,
+                                                DWORD cAttribTableSize) override;
 #endif
 
 private:

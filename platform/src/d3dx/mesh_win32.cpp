@@ -5,7 +5,7 @@
 
 namespace vxplat {
 
-HRESULT XMesh::GetDeclaration(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) {
+HRESULT STDMETHODCALLTYPE XMesh::GetDeclaration(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) {
     if (!Declaration) return D3DERR_INVALIDCALL;
     WORD offset = 0;
     int count = 0;
@@ -22,32 +22,34 @@ HRESULT XMesh::GetDeclaration(D3DVERTEXELEMENT9 Declaration[MAX_FVF_DECL_SIZE]) 
     return S_OK;
 }
 
-HRESULT XMesh::CloneMeshFVF(DWORD, DWORD, LPDIRECT3DDEVICE9, LPD3DXMESH* ppCloneMesh) {
+HRESULT STDMETHODCALLTYPE XMesh::CloneMeshFVF(DWORD, DWORD, LPDIRECT3DDEVICE9, LPD3DXMESH* ppCloneMesh) {
     if (ppCloneMesh) *ppCloneMesh = nullptr;
     return E_NOTIMPL;
 }
 
-HRESULT XMesh::CloneMesh(DWORD, const D3DVERTEXELEMENT9*, LPDIRECT3DDEVICE9, LPD3DXMESH* ppCloneMesh) {
+HRESULT STDMETHODCALLTYPE XMesh::CloneMesh(DWORD, const D3DVERTEXELEMENT9*, LPDIRECT3DDEVICE9,
+                                           LPD3DXMESH* ppCloneMesh) {
     if (ppCloneMesh) *ppCloneMesh = nullptr;
     return E_NOTIMPL;
 }
 
-HRESULT XMesh::ConvertPointRepsToAdjacency(const DWORD*, DWORD*) { return E_NOTIMPL; }
-HRESULT XMesh::ConvertAdjacencyToPointReps(const DWORD*, DWORD*) { return E_NOTIMPL; }
-HRESULT XMesh::GenerateAdjacency(FLOAT, DWORD*) { return E_NOTIMPL; }
-HRESULT XMesh::UpdateSemantics(D3DVERTEXELEMENT9*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE XMesh::ConvertPointRepsToAdjacency(const DWORD*, DWORD*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE XMesh::ConvertAdjacencyToPointReps(const DWORD*, DWORD*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE XMesh::GenerateAdjacency(FLOAT, DWORD*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE XMesh::UpdateSemantics(D3DVERTEXELEMENT9*) { return E_NOTIMPL; }
 
-HRESULT XMesh::Optimize(DWORD, const DWORD*, DWORD*, DWORD*, LPD3DXBUFFER* ppVertexRemap, LPD3DXMESH* ppOptMesh) {
+HRESULT STDMETHODCALLTYPE XMesh::Optimize(DWORD, const DWORD*, DWORD*, DWORD*, LPD3DXBUFFER* ppVertexRemap,
+                                          LPD3DXMESH* ppOptMesh) {
     if (ppVertexRemap) *ppVertexRemap = nullptr;
     if (ppOptMesh) *ppOptMesh = nullptr;
     return E_NOTIMPL;
 }
 
-HRESULT XMesh::OptimizeInplace(DWORD, const DWORD*, DWORD*, DWORD*, LPD3DXBUFFER* ppVertexRemap) {
+HRESULT STDMETHODCALLTYPE XMesh::OptimizeInplace(DWORD, const DWORD*, DWORD*, DWORD*, LPD3DXBUFFER* ppVertexRemap) {
     if (ppVertexRemap) *ppVertexRemap = nullptr;
     return E_NOTIMPL;
 }
 
-HRESULT XMesh::SetAttributeTable(const D3DXATTRIBUTERANGE*, DWORD) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE XMesh::SetAttributeTable(const D3DXATTRIBUTERANGE*, DWORD) { return E_NOTIMPL; }
 
 }  // namespace vxplat
