@@ -3,16 +3,17 @@
 # game's assets into a zip: unzip anywhere, start Varnex\varnex.exe.
 #   tools/package-windows.sh [build-dir] [zip]
 # Defaults: build/windows and build/varnex-windows.zip. The exe is checked to need
-# nothing but Windows' own DLLs and the DirectX 9 runtime's d3dx9_43.dll.
+# nothing but DLLs that every Windows has: D3DX is linked in (ours), so no DirectX
+# runtime install is asked of the player.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/windows}"
 zip="${2:-$root/build/varnex-windows.zip}"
 triplet=x86_64-w64-mingw32
 
-"$root/tools/install-deps.sh" mingw-w64
+"$root/tools/install-deps.sh" mingw-w64 libz-mingw-w64-dev libstb-dev
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DVARNEX_SYSTEM_D3DX=OFF >/dev/null
 cmake --build "$build" --target varnex -j"$(nproc)"
 exe="$build/varnex.exe"
 
@@ -21,9 +22,10 @@ headers="$("$triplet-objdump" -p "$exe")"
 grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$headers" \
   || { echo "package-windows: varnex.exe is not a Windows GUI program" >&2; exit 1; }
 
-# Every DLL the exe imports must ship with Windows or with the DirectX runtime: a
-# libstdc++, libgcc or winpthread DLL here means the static runtime link broke.
-allowed='^(kernel32|user32|gdi32|winmm|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|advapi32|d3d9|d3dx9_43|dinput8)\.dll$'
+# Every DLL the exe imports must ship with every Windows: a libstdc++, libgcc or
+# winpthread DLL here means the static runtime link broke, d3dx9_43.dll (which only
+# the DirectX end-user runtime installs) that the SDK's D3DX was linked instead of ours.
+allowed='^(kernel32|user32|gdi32|winmm|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|advapi32|d3d9|dinput8)\.dll$'
 imports="$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z')"
 [ -n "$imports" ] || { echo "package-windows: no imports read from $exe" >&2; exit 1; }
 bad="$(grep -Ev "$allowed" <<<"$imports" || true)"
@@ -31,7 +33,6 @@ if [ -n "$bad" ]; then
   echo "package-windows: varnex.exe needs DLLs that Windows does not ship:" $bad >&2
   exit 1
 fi
-grep -qx 'd3dx9_43.dll' <<<"$imports" || { echo "package-windows: varnex.exe does not import d3dx9_43.dll" >&2; exit 1; }
 
 # The folder as the player gets it: the exe beside objets/, textures/ and maps/,
 # which the game reads from its working directory.
@@ -54,11 +55,9 @@ Varnex for Windows (64-bit)
 Start varnex.exe from this folder: the game reads objets\, textures\ and maps\
 from its working directory (a double click in Explorer does that).
 
-Runtime: the game draws with Direct3D 9 and its D3DX 9 utility library and reads
-the keyboard and mouse with DirectInput 8. Direct3D 9 and DirectInput 8 come with
-Windows; D3DX 9 (d3dx9_43.dll) does not. If Windows reports that d3dx9_43.dll is
-missing, install Microsoft's "DirectX End-User Runtime" (June 2010), which puts it
-in the system folder. Nothing else is needed: the C++ runtime is built into the exe.
+Nothing to install: the game draws with Direct3D 9 and reads the keyboard and
+mouse with DirectInput 8, which come with every Windows; everything else it needs
+(the D3DX 9 functions and the C++ runtime) is built into varnex.exe.
 
 Keys: arrows drive or walk, Right Ctrl brakes, P gets out of or into the car,
 F1 to F8 choose the camera, H shows the help, F9 / F11 the setup pages, Escape quits.
