@@ -4,7 +4,8 @@
 # every fuzz target, and the Windows cross-build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/tools/install-deps.sh" mingw-w64 libassimp-dev python3   # cross-build, loader benchmark peer, header check
+# cross-build (with zlib and stb_image for our D3DX on Windows), loader benchmark peer, header check
+"$root/tools/install-deps.sh" mingw-w64 libz-mingw-w64-dev libstb-dev libassimp-dev python3
 jobs="$(nproc)"
 export SDL_VIDEODRIVER=offscreen   # GL tests and replays need no display
 
@@ -30,8 +31,8 @@ fi
 if [ -f "$root/cmake/mingw-w64.cmake" ]; then
   echo "== Windows build"
   "$root/tools/check-game-includes.sh"
-  # The game sources against the real SDK headers, warnings as errors; then the zip,
-  # which also checks that varnex.exe needs only Windows DLLs and d3dx9_43.dll.
+  # The game sources and our D3DX against the real SDK headers, warnings as errors;
+  # then the zip, which also checks that varnex.exe needs only DLLs every Windows has.
   cmake -S "$root" -B "$root/build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror >/dev/null
   cmake --build "$root/build/windows" -j"$jobs"
@@ -40,6 +41,10 @@ if [ -f "$root/cmake/mingw-w64.cmake" ]; then
   cmake -S "$root" -B "$root/build/windows32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DVARNEX_MINGW_ARCH=i686 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror >/dev/null
   cmake --build "$root/build/windows32" -j"$jobs"
+  # The SDK's D3DX instead of ours still builds (for comparing the two under Wine).
+  cmake -S "$root" -B "$root/build/windows-sdkd3dx" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DVARNEX_SYSTEM_D3DX=ON -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+  cmake --build "$root/build/windows-sdkd3dx" -j"$jobs" --target varnex
   # Our platform headers against the SDK's: names, values, layouts and signatures.
   python3 "$root/tools/check-platform-headers.py"
 fi
