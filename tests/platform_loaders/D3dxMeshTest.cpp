@@ -154,4 +154,42 @@ TEST(D3DXLoadMeshFromX, IndexWidthFollowsTheOptions) {
     ib->Release();
 }
 
+// The buffers' pool and usage follow the load options as D3DX picks them: a mesh
+// loaded for system memory or the managed pool survives a device reset, one loaded
+// with no pool option sits in the default pool and must be released before it.
+TEST(D3DXLoadMeshFromX, BufferPoolAndUsageFollowTheOptions) {
+    struct Case {
+        DWORD options;
+        D3DPOOL vbPool, ibPool;
+        DWORD vbUsage, ibUsage;
+    } cases[] = {
+        {D3DXMESH_SYSTEMMEM, D3DPOOL_SYSTEMMEM, D3DPOOL_SYSTEMMEM, 0, 0},
+        {D3DXMESH_MANAGED, D3DPOOL_MANAGED, D3DPOOL_MANAGED, 0, 0},
+        {0, D3DPOOL_DEFAULT, D3DPOOL_DEFAULT, 0, 0},
+        {D3DXMESH_VB_MANAGED | D3DXMESH_IB_SYSTEMMEM | D3DXMESH_WRITEONLY, D3DPOOL_MANAGED, D3DPOOL_SYSTEMMEM,
+         D3DUSAGE_WRITEONLY, D3DUSAGE_WRITEONLY},
+        {D3DXMESH_VB_DYNAMIC | D3DXMESH_IB_WRITEONLY, D3DPOOL_DEFAULT, D3DPOOL_DEFAULT, D3DUSAGE_DYNAMIC,
+         D3DUSAGE_WRITEONLY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "options 0x" << std::hex << c.options);
+        Loaded l(TestFile("cube_text.x"), c.options);
+        ASSERT_EQ(l.hr, S_OK);
+        IDirect3DVertexBuffer9* vb = nullptr;
+        IDirect3DIndexBuffer9* ib = nullptr;
+        ASSERT_EQ(l.mesh->GetVertexBuffer(&vb), S_OK);
+        ASSERT_EQ(l.mesh->GetIndexBuffer(&ib), S_OK);
+        D3DVERTEXBUFFER_DESC vbDesc;
+        D3DINDEXBUFFER_DESC ibDesc;
+        vb->GetDesc(&vbDesc);
+        ib->GetDesc(&ibDesc);
+        EXPECT_EQ(vbDesc.Pool, c.vbPool);
+        EXPECT_EQ(ibDesc.Pool, c.ibPool);
+        EXPECT_EQ(vbDesc.Usage, c.vbUsage);
+        EXPECT_EQ(ibDesc.Usage, c.ibUsage);
+        vb->Release();
+        ib->Release();
+    }
+}
+
 }  // namespace

@@ -46,20 +46,26 @@ HRESULT Device::CreateTexture(UINT w, UINT h, UINT levels, DWORD, D3DFORMAT form
     return D3D_OK;
 }
 
-HRESULT Device::CreateVertexBuffer(UINT length, DWORD, DWORD fvf, D3DPOOL, IDirect3DVertexBuffer9** out, HANDLE*) {
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** out,
+                                   HANDLE*) {
     VertexBuffer* b = new VertexBuffer();
     b->bytes.resize(length);
     b->desc.Size = length;
     b->desc.FVF = fvf;
+    b->desc.Usage = usage;
+    b->desc.Pool = pool;
     *out = b;
     return D3D_OK;
 }
 
-HRESULT Device::CreateIndexBuffer(UINT length, DWORD, D3DFORMAT format, D3DPOOL, IDirect3DIndexBuffer9** out, HANDLE*) {
+HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DIndexBuffer9** out, HANDLE*) {
     IndexBuffer* b = new IndexBuffer();
     b->bytes.resize(length);
     b->desc.Size = length;
     b->desc.Format = format;
+    b->desc.Usage = usage;
+    b->desc.Pool = pool;
     *out = b;
     return D3D_OK;
 }
