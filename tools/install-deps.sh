@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl1
-  libturbojpeg0-dev zlib1g-dev libpng-dev
+  libturbojpeg0-dev zlib1g-dev libpng-dev libstb-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libgtest-dev libbenchmark-dev
   clang

@@ -11,7 +11,7 @@ build="${1:-$root/build/windows}"
 zip="${2:-$root/build/varnex-windows.zip}"
 triplet=x86_64-w64-mingw32
 
-"$root/tools/install-deps.sh" mingw-w64 libz-mingw-w64-dev libstb-dev
+"$root/tools/install-deps.sh" mingw-w64 libz-mingw-w64-dev
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVARNEX_SYSTEM_D3DX=OFF >/dev/null
 cmake --build "$build" --target varnex -j"$(nproc)"
