@@ -17,6 +17,7 @@ void UseFixedClock(double secondsPerFrame);
 
 // Offscreen surface: no window is shown and no display is needed; the device
 // renders into its back buffer as usual and Present only hands it to the host.
+// A video driver named in SDL_VIDEODRIVER is used instead, with a hidden window.
 void UseOffscreenSurface(bool offscreen);
 
 // Message boxes never block: each is written to stderr as one line

@@ -64,8 +64,9 @@ SystemObject g_icon, g_cursor, g_stock[20];
 bool EnsureVideo() {
     static int state = 0;  // 0 not tried yet, 1 running, -1 failed
     if (state != 0) return state > 0;
-    if (Host().offscreen)
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // A driver named in SDL_VIDEODRIVER still wins, so that a hidden-window run can be
+    // traced on X11 (apitrace sees GLX, not the offscreen driver's EGL).
+    if (Host().offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_DEFAULT);
     // Closing a window is the game's decision (WM_CLOSE), not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
