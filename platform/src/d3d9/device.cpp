@@ -118,10 +118,6 @@ HRESULT Device::Init(DWORD, D3DPRESENT_PARAMETERS* pp) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    for (int unit = 0; unit < GlStateCache::kUnits; ++unit) {
-        m_gl.ActiveTexture(unit);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    }
     glGenBuffers(1, &m_upBuffer);
 
     SetDefaults();
@@ -458,10 +454,7 @@ HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport) {
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* pMaterial) {
     if (!pMaterial) return D3DERR_INVALIDCALL;
-    if (memcmp(&m_material, pMaterial, sizeof(m_material)) != 0) {
-        m_material = *pMaterial;
-        m_dirty |= kDirtyMaterial;
-    }
+    m_material = *pMaterial;  // the next lit draw sends what GL does not have yet
     return D3D_OK;
 }
 
@@ -512,18 +505,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
     if (static_cast<DWORD>(State) >= kRenderStates) return D3DERR_INVALIDCALL;
     if (m_rs[State] == Value) return D3D_OK;
     m_rs[State] = Value;
-    switch (State) {
-    case D3DRS_AMBIENT: case D3DRS_SPECULARENABLE: case D3DRS_COLORVERTEX: case D3DRS_DIFFUSEMATERIALSOURCE:
-    case D3DRS_SPECULARMATERIALSOURCE: case D3DRS_AMBIENTMATERIALSOURCE: case D3DRS_EMISSIVEMATERIALSOURCE:
-        m_dirty |= kDirtyMaterial | kDirtyRender;
-        break;
-    case D3DRS_TEXTUREFACTOR:
-        m_dirty |= kDirtyStages;
-        break;
-    default:
-        m_dirty |= kDirtyRender;
-        break;
-    }
+    m_dirty |= State == D3DRS_TEXTUREFACTOR ? kDirtyStages : kDirtyRender;
     return D3D_OK;
 }
 

@@ -106,14 +106,13 @@ private:
     bool PrepareDraw(DWORD fvf, FvfLayout* layout);
     void ApplyRenderStates();
     void ApplyTransforms(bool pretransformed);
+    void ApplyLights();
     void ApplyLighting(const FvfLayout& layout);
     void ApplyStages();
-    void ApplyVertexArrays(const FvfLayout& layout, DWORD fvf, GLuint buffer, size_t offset, UINT stride);
-    void FixupCurrentAttributes(const FvfLayout& layout);
+    void ApplyVertexArrays(const FvfLayout& layout, GLuint buffer, size_t offset, UINT stride);
 
-    enum Dirty : unsigned {
-        kDirtyRender = 1, kDirtyMatrices = 2, kDirtyLights = 4, kDirtyMaterial = 8, kDirtyStages = 16, kDirtyAll = 31
-    };
+    // D3D state changed since the last draw; what GL already has is the cache's business.
+    enum Dirty : unsigned { kDirtyRender = 1, kDirtyMatrices = 2, kDirtyLights = 4, kDirtyStages = 8, kDirtyAll = 15 };
 
     ULONG m_refs = 1;
     Direct3D9* m_d3d;
@@ -145,22 +144,10 @@ private:
     IndexBuffer* m_indices = nullptr;
     DWORD m_fvf = 0;
 
-    // What was last pushed to GL beyond the cache.
     unsigned m_dirty = kDirtyAll;
     int m_lastPretransformed = -1;   // kind of the last draw's vertices
-    int m_colorMaterialMode = -1;    // GL enum, 0 = off
-    GLuint m_arraysBuffer = 0;       // vertex arrays as last pointed
-    size_t m_arraysOffset = ~size_t(0);
-    DWORD m_arraysFvf = 0, m_arraysSets = 0;
-    unsigned m_arraysDeletions = 0;  // buffer deletions seen when the arrays were pointed
-    UINT m_arraysStride = 0;
-    DWORD m_layoutFvf = 0;
+    DWORD m_layoutFvf = 0;           // the FVF last decoded, and its layout
     FvfLayout m_layout;
-    DWORD m_ambientApplied = 0;
-    bool m_ambientKnown = false;
-    int m_localViewerApplied = -1;
-    struct UnitEnv { GLint v[16]; GLfloat constant[4]; } m_unitEnv[GlStateCache::kUnits];
-    bool m_unitEnvKnown[GlStateCache::kUnits] = {};
     GLuint m_whiteTexture = 0;       // sampled by a stage without texture that does not read it
     GLuint m_upBuffer = 0;           // vertices of DrawPrimitiveUP
     UINT m_upCapacity = 0;

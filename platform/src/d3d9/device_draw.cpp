@@ -84,8 +84,6 @@ void ColorToFloats(DWORD c, GLfloat out[4]) {
     out[3] = (c >> 24) / 255.0f;
 }
 
-void LoadRowMatrix(const D3DMATRIX& m) { glLoadMatrixf(&m._11); }
-
 // Texture stage argument -> GL combiner source and operand.
 GLint ArgSource(DWORD arg, int unit) {
     switch (arg & D3DTA_SELECTMASK) {
@@ -141,11 +139,6 @@ void CombineOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha, int unit, GLint v[8
     v[7] = scale;
 }
 
-const GLenum kEnvNames[16] = {GL_COMBINE_RGB, GL_SRC0_RGB, GL_SRC1_RGB, GL_SRC2_RGB, GL_OPERAND0_RGB,
-                              GL_OPERAND1_RGB, GL_OPERAND2_RGB, GL_RGB_SCALE, GL_COMBINE_ALPHA, GL_SRC0_ALPHA,
-                              GL_SRC1_ALPHA, GL_SRC2_ALPHA, GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA,
-                              GL_OPERAND2_ALPHA, GL_ALPHA_SCALE};
-
 }  // namespace
 
 // ---- State pushed to GL -------------------------------------------------------------
@@ -185,7 +178,6 @@ void Device::ApplyTransforms(bool pretransformed) {
     // Depth 0..1 becomes GL's -1..1 when the clip range could not be changed.
     const float zScale = m_clipControl ? 1.0f : 2.0f, zOffset = m_clipControl ? 0.0f : -1.0f;
 
-    glMatrixMode(GL_PROJECTION);
     if (pretransformed) {
         // Screen pixels (pixel centres on integers, y down) straight to clip space.
         D3DMATRIX screen = {};
@@ -196,9 +188,8 @@ void Device::ApplyTransforms(bool pretransformed) {
         screen._42 = 1.0f + (2.0f * vp.Y - 1.0f) / h;
         screen._43 = zOffset;
         screen._44 = 1.0f;
-        LoadRowMatrix(screen);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        m_gl.LoadMatrix(GL_PROJECTION, &screen._11, nullptr);
+        m_gl.LoadMatrix(GL_MODELVIEW, nullptr, nullptr);
         return;
     }
     // Fix-up applied after the projection: half a pixel right and up, so that pixel
@@ -209,47 +200,51 @@ void Device::ApplyTransforms(bool pretransformed) {
     fix._41 = 1.0f / w;
     fix._42 = -1.0f / h;
     fix._43 = zOffset;
-    LoadRowMatrix(fix);
-    glMultMatrixf(&m_projection._11);
-    glMatrixMode(GL_MODELVIEW);
+    m_gl.LoadMatrix(GL_PROJECTION, &fix._11, &m_projection._11);
     if (m_dirty & kDirtyLights) {
-        LoadRowMatrix(m_view);  // GL takes light positions through the current modelview
-        for (DWORD i = 0; i < kLights; ++i) {
-            m_gl.Enable(static_cast<GlStateCache::Cap>(GlStateCache::kLight0 + i), m_lightOn[i]);
-            if (!m_lightOn[i]) continue;
-            const D3DLIGHT9& l = m_lights[i];
-            const GLenum id = GL_LIGHT0 + i;
-            glLightfv(id, GL_AMBIENT, &l.Ambient.r);
-            glLightfv(id, GL_DIFFUSE, &l.Diffuse.r);
-            glLightfv(id, GL_SPECULAR, &l.Specular.r);
-            if (l.Type == D3DLIGHT_DIRECTIONAL) {
-                const GLfloat towardLight[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
-                glLightfv(id, GL_POSITION, towardLight);
-                glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-                glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
-                glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
-                glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
-                continue;
-            }
-            const GLfloat position[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
-            glLightfv(id, GL_POSITION, position);
-            glLightf(id, GL_CONSTANT_ATTENUATION, l.Attenuation0);
-            glLightf(id, GL_LINEAR_ATTENUATION, l.Attenuation1);
-            glLightf(id, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
-            if (l.Type == D3DLIGHT_SPOT) {
-                glLightfv(id, GL_SPOT_DIRECTION, &l.Direction.x);
-                float cutoff = l.Phi * 0.5f * 57.29578f;  // outer cone half-angle, degrees
-                glLightf(id, GL_SPOT_CUTOFF, cutoff > 90.0f ? 90.0f : cutoff);
-                glLightf(id, GL_SPOT_EXPONENT, l.Falloff < 0.0f ? 0.0f : l.Falloff > 128.0f ? 128.0f : l.Falloff);
-            } else {
-                glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-            }
-        }
+        m_gl.LoadMatrix(GL_MODELVIEW, &m_view._11, nullptr);  // GL takes light positions through the modelview
+        ApplyLights();
         m_dirty &= ~kDirtyLights;
-    } else {
-        LoadRowMatrix(m_view);
     }
-    glMultMatrixf(&m_world._11);
+    m_gl.LoadMatrix(GL_MODELVIEW, &m_view._11, &m_world._11);
+}
+
+void Device::ApplyLights() {
+    using L = GlStateCache;
+    for (DWORD i = 0; i < kLights; ++i) {
+        m_gl.Enable(static_cast<L::Cap>(L::kLight0 + i), m_lightOn[i]);
+        if (!m_lightOn[i]) continue;
+        const D3DLIGHT9& l = m_lights[i];
+        const int id = static_cast<int>(i);
+        m_gl.Light(id, L::kLightAmbient, &l.Ambient.r);
+        m_gl.Light(id, L::kLightDiffuse, &l.Diffuse.r);
+        m_gl.Light(id, L::kLightSpecular, &l.Specular.r);
+        const GLfloat one = 1.0f, zero = 0.0f, noCone = 180.0f;
+        if (l.Type == D3DLIGHT_DIRECTIONAL) {
+            const GLfloat towardLight[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
+            m_gl.Light(id, L::kLightPosition, towardLight);
+            m_gl.Light(id, L::kSpotCutoff, &noCone);
+            m_gl.Light(id, L::kConstantAttenuation, &one);
+            m_gl.Light(id, L::kLinearAttenuation, &zero);
+            m_gl.Light(id, L::kQuadraticAttenuation, &zero);
+            continue;
+        }
+        const GLfloat position[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
+        m_gl.Light(id, L::kLightPosition, position);
+        m_gl.Light(id, L::kConstantAttenuation, &l.Attenuation0);
+        m_gl.Light(id, L::kLinearAttenuation, &l.Attenuation1);
+        m_gl.Light(id, L::kQuadraticAttenuation, &l.Attenuation2);
+        if (l.Type == D3DLIGHT_SPOT) {
+            m_gl.Light(id, L::kSpotDirection, &l.Direction.x);
+            const float halfAngle = l.Phi * 0.5f * 57.29578f;  // outer cone half-angle, degrees
+            const GLfloat cutoff = halfAngle > 90.0f ? 90.0f : halfAngle;
+            const GLfloat exponent = l.Falloff < 0.0f ? 0.0f : l.Falloff > 128.0f ? 128.0f : l.Falloff;
+            m_gl.Light(id, L::kSpotCutoff, &cutoff);
+            m_gl.Light(id, L::kSpotExponent, &exponent);
+        } else {
+            m_gl.Light(id, L::kSpotCutoff, &noCone);
+        }
+    }
 }
 
 void Device::ApplyLighting(const FvfLayout& layout) {
@@ -259,21 +254,13 @@ void Device::ApplyLighting(const FvfLayout& layout) {
     m_gl.Enable(GlStateCache::kColorSum, !lit && m_rs[D3DRS_SPECULARENABLE] && layout.specular >= 0);
     if (!lit) return;
 
-    if (!m_ambientKnown || m_ambientApplied != m_rs[D3DRS_AMBIENT]) {
-        m_ambientKnown = true;
-        m_ambientApplied = m_rs[D3DRS_AMBIENT];
-        GLfloat ambient[4];
-        ColorToFloats(m_ambientApplied, ambient);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    }
-    const int localViewer = m_rs[D3DRS_LOCALVIEWER] != FALSE;
-    if (m_localViewerApplied != localViewer) {
-        m_localViewerApplied = localViewer;
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, localViewer);
-    }
+    GLfloat ambient[4];
+    ColorToFloats(m_rs[D3DRS_AMBIENT], ambient);
+    m_gl.LightModelAmbient(ambient);
+    m_gl.LightModelLocalViewer(m_rs[D3DRS_LOCALVIEWER] != FALSE);
 
     // The one material colour that follows the vertex diffuse colour, if any.
-    GLint mode = 0;
+    GLenum mode = 0;
     if (m_rs[D3DRS_COLORVERTEX] && layout.diffuse >= 0) {
         const bool d = m_rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
         const bool a = m_rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
@@ -283,22 +270,11 @@ void Device::ApplyLighting(const FvfLayout& layout) {
         else if (m_rs[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1) mode = GL_EMISSION;
         else if (m_rs[D3DRS_SPECULARMATERIALSOURCE] == D3DMCS_COLOR1 && m_rs[D3DRS_SPECULARENABLE]) mode = GL_SPECULAR;
     }
-    if (!(m_dirty & kDirtyMaterial) && mode == m_colorMaterialMode) return;
-    // GL keeps the last tracked colour in the material: reload it all with tracking off.
-    m_gl.Enable(GlStateCache::kColorMaterial, false);
+    m_gl.ColorMaterial(mode);
     const D3DMATERIAL9& m = m_material;
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m.Ambient.r);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m.Diffuse.r);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m.Emissive.r);
     const GLfloat none[4] = {0, 0, 0, 0};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m_rs[D3DRS_SPECULARENABLE] ? &m.Specular.r : none);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m.Power < 0.0f ? 0.0f : m.Power > 128.0f ? 128.0f : m.Power);
-    if (mode) {
-        glColorMaterial(GL_FRONT_AND_BACK, mode);
-        m_gl.Enable(GlStateCache::kColorMaterial, true);
-    }
-    m_colorMaterialMode = mode;
-    m_dirty &= ~kDirtyMaterial;
+    m_gl.Material(&m.Ambient.r, &m.Diffuse.r, m_rs[D3DRS_SPECULARENABLE] ? &m.Specular.r : none, &m.Emissive.r,
+                  m.Power < 0.0f ? 0.0f : m.Power > 128.0f ? 128.0f : m.Power);
 }
 
 void Device::ApplyStages() {
@@ -319,65 +295,44 @@ void Device::ApplyStages() {
         }
         m_gl.BindTexture(unit, texture ? texture->Name() : m_whiteTexture);
         m_gl.Texture2D(unit, true);
-        m_gl.ActiveTexture(unit);
-        if (texture) texture->ApplySampler(m_samp[unit]);
-
-        UnitEnv env;
-        CombineOf(tss[D3DTSS_COLOROP], tss[D3DTSS_COLORARG1], tss[D3DTSS_COLORARG2], false, unit, env.v);
-        CombineOf(tss[D3DTSS_ALPHAOP], tss[D3DTSS_ALPHAARG1], tss[D3DTSS_ALPHAARG2], true, unit, env.v + 8);
-        ColorToFloats(m_rs[D3DRS_TEXTUREFACTOR], env.constant);
-        UnitEnv& known = m_unitEnv[unit];
-        for (int i = 0; i < 16; ++i) {
-            if (m_unitEnvKnown[unit] && known.v[i] == env.v[i]) continue;
-            if (kEnvNames[i] == GL_RGB_SCALE || kEnvNames[i] == GL_ALPHA_SCALE)
-                glTexEnvf(GL_TEXTURE_ENV, kEnvNames[i], static_cast<GLfloat>(env.v[i]));
-            else
-                glTexEnvi(GL_TEXTURE_ENV, kEnvNames[i], env.v[i]);
+        if (texture) {
+            m_gl.ActiveTexture(unit);  // sampler states belong to the texture bound there
+            texture->ApplySampler(m_samp[unit]);
         }
-        if (!m_unitEnvKnown[unit] || memcmp(known.constant, env.constant, sizeof(env.constant)) != 0)
-            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env.constant);
-        known = env;
-        m_unitEnvKnown[unit] = true;
+
+        GLint env[16];
+        GLfloat factor[4];
+        CombineOf(tss[D3DTSS_COLOROP], tss[D3DTSS_COLORARG1], tss[D3DTSS_COLORARG2], false, unit, env);
+        CombineOf(tss[D3DTSS_ALPHAOP], tss[D3DTSS_ALPHAARG1], tss[D3DTSS_ALPHAARG2], true, unit, env + 8);
+        ColorToFloats(m_rs[D3DRS_TEXTUREFACTOR], factor);
+        m_gl.TexEnv(unit, env, factor);
     }
 }
 
 // Points the GL vertex arrays at `buffer` for vertices of this layout.
-void Device::ApplyVertexArrays(const FvfLayout& l, DWORD fvf, GLuint buffer, size_t offset, UINT stride) {
-    const DWORD sets = (m_tss[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF) | (m_tss[1][D3DTSS_TEXCOORDINDEX] << 16);
-    if (buffer == m_arraysBuffer && offset == m_arraysOffset && fvf == m_arraysFvf && stride == m_arraysStride &&
-        sets == m_arraysSets && m_gl.BufferDeletions() == m_arraysDeletions)
-        return;
-    m_arraysDeletions = m_gl.BufferDeletions();
-    m_arraysBuffer = buffer;
-    m_arraysOffset = offset;
-    m_arraysFvf = fvf;
-    m_arraysStride = stride;
-    m_arraysSets = sets;
-    m_gl.BindArrayBuffer(buffer);
+void Device::ApplyVertexArrays(const FvfLayout& l, GLuint buffer, size_t offset, UINT stride) {
+    using L = GlStateCache;
     const GLsizei s = static_cast<GLsizei>(stride);
-    auto at = [offset](size_t o) { return reinterpret_cast<const void*>(offset + o); };
-    m_gl.ClientArray(GlStateCache::kVertexArray, true);
-    glVertexPointer(3, GL_FLOAT, s, at(0));
-    m_gl.ClientArray(GlStateCache::kNormalArray, l.normal >= 0);
-    if (l.normal >= 0) glNormalPointer(GL_FLOAT, s, at(l.normal));
-    m_gl.ClientArray(GlStateCache::kColorArray, l.diffuse >= 0);
-    if (l.diffuse >= 0) glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, at(l.diffuse));
-    m_gl.ClientArray(GlStateCache::kSecondaryColorArray, l.specular >= 0);
-    if (l.specular >= 0) glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, at(l.specular));
-    for (int unit = 0; unit < GlStateCache::kUnits; ++unit) {
+    m_gl.ClientArray(L::kVertexArray, true);
+    m_gl.Pointer(L::kVertexArray, buffer, 3, GL_FLOAT, s, offset);
+    m_gl.ClientArray(L::kNormalArray, l.normal >= 0);
+    if (l.normal >= 0) m_gl.Pointer(L::kNormalArray, buffer, 3, GL_FLOAT, s, offset + l.normal);
+    m_gl.ClientArray(L::kColorArray, l.diffuse >= 0);
+    if (l.diffuse >= 0) m_gl.Pointer(L::kColorArray, buffer, GL_BGRA, GL_UNSIGNED_BYTE, s, offset + l.diffuse);
+    m_gl.ClientArray(L::kSecondaryColorArray, l.specular >= 0);
+    if (l.specular >= 0)
+        m_gl.Pointer(L::kSecondaryColorArray, buffer, GL_BGRA, GL_UNSIGNED_BYTE, s, offset + l.specular);
+    for (int unit = 0; unit < L::kUnits; ++unit) {
         const UINT set = m_tss[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
         const bool has = set < l.texSets;
-        m_gl.ClientArray(static_cast<GlStateCache::Array>(GlStateCache::kTexCoord0 + unit), has);
-        if (!has) continue;
-        m_gl.ClientActiveTexture(unit);
-        glTexCoordPointer(static_cast<GLint>(l.texSize[set]), GL_FLOAT, s, at(l.texOffset[set]));
+        const L::Array array = static_cast<L::Array>(L::kTexCoord0 + unit);
+        m_gl.ClientArray(array, has);
+        if (has)
+            m_gl.Pointer(array, buffer, static_cast<GLint>(l.texSize[set]), GL_FLOAT, s, offset + l.texOffset[set]);
     }
-}
-
-// Attributes without an array take GL's current value, which a draw leaves undefined.
-void Device::FixupCurrentAttributes(const FvfLayout& l) {
-    if (l.diffuse < 0) glColor4f(1.0f, 1.0f, 1.0f, 1.0f);  // no diffuse colour: white
-    if (l.normal < 0) glNormal3f(0.0f, 0.0f, 0.0f);         // no normal: N.L = 0
+    // Attributes without an array take GL's current value.
+    if (l.diffuse < 0) m_gl.Color(1.0f, 1.0f, 1.0f, 1.0f);  // no diffuse colour: white
+    if (l.normal < 0) m_gl.Normal(0.0f, 0.0f, 0.0f);         // no normal: N.L = 0
 }
 
 bool Device::PrepareDraw(DWORD fvf, FvfLayout* layout) {
@@ -419,9 +374,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     const UINT stride = m_streamStride ? m_streamStride : l.size;
     const uint64_t end = m_streamOffset + (uint64_t(StartVertex) + count - 1) * stride + l.size;
     if (end > m_stream->Storage().Length()) return D3DERR_INVALIDCALL;
-    ApplyVertexArrays(l, m_fvf, m_stream->Storage().Name(), m_streamOffset, stride);
-    FixupCurrentAttributes(l);
+    ApplyVertexArrays(l, m_stream->Storage().Name(), m_streamOffset, stride);
     glDrawArrays(PrimitiveMode(PrimitiveType), static_cast<GLint>(StartVertex), static_cast<GLsizei>(count));
+    m_gl.AfterDraw();
     return D3D_OK;
 }
 
@@ -449,13 +404,13 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
         offset += size_t(BaseVertexIndex) * stride;
         base = 0;
     }
-    ApplyVertexArrays(l, m_fvf, m_stream->Storage().Name(), offset, stride);
-    FixupCurrentAttributes(l);
+    ApplyVertexArrays(l, m_stream->Storage().Name(), offset, stride);
     m_gl.BindElementBuffer(m_indices->Storage().Name());
     const GLenum type = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const void* first = reinterpret_cast<const void*>(size_t(startIndex) * indexSize);
     if (base) glDrawElementsBaseVertex(PrimitiveMode(PrimitiveType), static_cast<GLsizei>(count), type, first, base);
     else glDrawElements(PrimitiveMode(PrimitiveType), static_cast<GLsizei>(count), type, first);
+    m_gl.AfterDraw();
     return D3D_OK;
 }
 
@@ -474,9 +429,9 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCo
     if (bytes > m_upCapacity) m_upCapacity = static_cast<UINT>(bytes < 65536 ? 65536 : bytes);
     glBufferData(GL_ARRAY_BUFFER, m_upCapacity, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pVertexStreamZeroData);
-    ApplyVertexArrays(l, m_fvf, m_upBuffer, 0, VertexStreamZeroStride);
-    FixupCurrentAttributes(l);
+    ApplyVertexArrays(l, m_upBuffer, 0, VertexStreamZeroStride);
     glDrawArrays(PrimitiveMode(PrimitiveType), 0, static_cast<GLsizei>(count));
+    m_gl.AfterDraw();
     SetStreamSource(0, nullptr, 0, 0);
     return D3D_OK;
 }
