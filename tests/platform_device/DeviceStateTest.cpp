@@ -1,6 +1,7 @@
 // State kept by the device: documented defaults, what the getters hand back, and the
 // cache that keeps repeated settings away from GL.
 #include "DeviceFixture.h"
+#include "GlCallCounter.h"
 
 #include <epoxy/gl.h>
 
@@ -143,24 +144,6 @@ TEST_F(DeviceTest, BufferLocksStayInsideTheBuffer) {
     EXPECT_EQ(ib, nullptr);
 }
 
-// Counts the GL calls that change fixed-function state, by wrapping libepoxy's entry points.
-int g_stateCalls = 0;
-PFNGLENABLEPROC g_realEnable;
-PFNGLDISABLEPROC g_realDisable;
-PFNGLBLENDFUNCPROC g_realBlendFunc;
-PFNGLDEPTHFUNCPROC g_realDepthFunc;
-PFNGLTEXENVIPROC g_realTexEnvi;
-PFNGLBINDTEXTUREPROC g_realBindTexture;
-PFNGLMATERIALFVPROC g_realMaterialfv;
-
-void CountingEnable(GLenum c) { ++g_stateCalls; g_realEnable(c); }
-void CountingDisable(GLenum c) { ++g_stateCalls; g_realDisable(c); }
-void CountingBlendFunc(GLenum s, GLenum d) { ++g_stateCalls; g_realBlendFunc(s, d); }
-void CountingDepthFunc(GLenum f) { ++g_stateCalls; g_realDepthFunc(f); }
-void CountingTexEnvi(GLenum t, GLenum p, GLint v) { ++g_stateCalls; g_realTexEnvi(t, p, v); }
-void CountingBindTexture(GLenum t, GLuint n) { ++g_stateCalls; g_realBindTexture(t, n); }
-void CountingMaterialfv(GLenum f, GLenum p, const GLfloat* v) { ++g_stateCalls; g_realMaterialfv(f, p, v); }
-
 TEST_F(DeviceTest, RepeatedStatesReachGlOnlyOnce) {
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
@@ -185,36 +168,18 @@ TEST_F(DeviceTest, RepeatedStatesReachGlOnlyOnce) {
     frame(TRUE);
     frame(TRUE);  // everything resolved and cached
 
-    g_realEnable = epoxy_glEnable;
-    g_realDisable = epoxy_glDisable;
-    g_realBlendFunc = epoxy_glBlendFunc;
-    g_realDepthFunc = epoxy_glDepthFunc;
-    g_realTexEnvi = epoxy_glTexEnvi;
-    g_realBindTexture = epoxy_glBindTexture;
-    g_realMaterialfv = epoxy_glMaterialfv;
-    epoxy_glEnable = CountingEnable;
-    epoxy_glDisable = CountingDisable;
-    epoxy_glBlendFunc = CountingBlendFunc;
-    epoxy_glDepthFunc = CountingDepthFunc;
-    epoxy_glTexEnvi = CountingTexEnvi;
-    epoxy_glBindTexture = CountingBindTexture;
-    epoxy_glMaterialfv = CountingMaterialfv;
-    g_stateCalls = 0;
+    // Each DrawPrimitiveUP uploads its vertices and draws; nothing else reaches GL
+    // unless a state really changed.
+    using Calls = std::map<std::string, int>;
+    const Calls draw = {{"glBufferData", 1}, {"glBufferSubData", 1}, {"glDrawArrays", 1}};
+    GlCallCounter counter;
     frame(TRUE);  // blending was still on in GL from the last draw
-    const int sameFrame = g_stateCalls;
-    g_stateCalls = 0;
+    EXPECT_EQ(counter.Calls(), draw);
+    counter.Clear();
     frame(FALSE);  // blending off for this draw: one change
-    const int oneChange = g_stateCalls;
-    epoxy_glEnable = g_realEnable;
-    epoxy_glDisable = g_realDisable;
-    epoxy_glBlendFunc = g_realBlendFunc;
-    epoxy_glDepthFunc = g_realDepthFunc;
-    epoxy_glTexEnvi = g_realTexEnvi;
-    epoxy_glBindTexture = g_realBindTexture;
-    epoxy_glMaterialfv = g_realMaterialfv;
-
-    EXPECT_EQ(sameFrame, 0);
-    EXPECT_EQ(oneChange, 1);
+    Calls drawWithoutBlend = draw;
+    drawWithoutBlend["glDisable"] = 1;
+    EXPECT_EQ(counter.Calls(), drawWithoutBlend);
     m_device->SetTexture(0, nullptr);
     texture->Release();
 }

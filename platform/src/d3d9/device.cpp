@@ -222,6 +222,12 @@ void Device::MakeCurrent() {
     if (SDL_GL_GetCurrentContext() != m_context) SDL_GL_MakeCurrent(m_sdlWindow, m_context);
 }
 
+void Device::ForgetGlState() {
+    m_gl.Reset();
+    m_dirty = kDirtyAll;
+    m_lastPretransformed = -1;
+}
+
 void Device::BindTextureForUpload(GLuint texture) {
     MakeCurrent();
     m_gl.BindTexture(0, texture);

@@ -86,6 +86,9 @@ public:
 
     // For the resources.
     GlStateCache& Gl() { return m_gl; }
+    // GL was changed outside the device, or the context was made anew: the next draw
+    // sends every state it needs again.
+    void ForgetGlState();
     // Binds a texture on unit 0 for an upload; the next draw binds its own again.
     void BindTextureForUpload(GLuint texture);
     bool HasAnisotropy() const { return m_hasAnisotropy; }

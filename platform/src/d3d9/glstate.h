@@ -4,9 +4,9 @@
 // colour and normal, texture environments and vertex arrays.
 //
 // The shadow starts unknown: the first call of each setter always reaches GL.
-// Reset() returns it to that state, which is the one way to bring it back in line
-// with the context after something outside it changed GL (or the context was made
-// anew); nothing else needs to be told.
+// Reset() returns it to that state, which brings it back in line with the context
+// after something outside it changed GL (or the context was made anew). The device
+// does that in ForgetGlState(), which also makes its next draw set every state again.
 #pragma once
 
 #include <epoxy/gl.h>
