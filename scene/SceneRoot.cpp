@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "scene/BillboardNode.h"
+#include "scene/Camera.h"
 #include "scene/CameraNode.h"
 #include "scene/MeshNode.h"
 #include "scene/MeshResource.h"
@@ -80,16 +81,18 @@ void SceneRoot::RemovePending() {
         node->Detach();
         // A camera that leaves the tree, alone or with an ancestor, stops being
         // the active camera rather than leaving a link to a node that may die.
-        if (m_activeCamera && !IsInTree(m_activeCamera)) m_activeCamera = nullptr;
+        // Only the removed nodes are looked at: the list keeps them alive, while
+        // the active camera may be gone already (removed directly, not scheduled).
+        if (m_activeCamera && HoldsCamera(node, m_activeCamera)) m_activeCamera = nullptr;
         node->Release();
     }
     Free(m_pendingRemoval);
 }
 
-bool SceneRoot::IsInTree(SceneNode* node) {
-    SceneNode* root = GetRootNode();
-    for (SceneNode* n = node; n; n = n->GetParent())
-        if (n == root) return true;
+bool SceneRoot::HoldsCamera(SceneNode* node, const Camera* camera) {
+    if (dynamic_cast<Camera*>(node) == camera) return true;
+    for (SceneNode* child : node->GetChildren())
+        if (HoldsCamera(child, camera)) return true;
     return false;
 }
 

@@ -76,8 +76,9 @@ private:
 
     void DrawPass(int pass);
     void RemovePending();
-    // Whether the node hangs (through any depth) under the root node.
-    bool IsInTree(SceneNode* node);
+    // Whether the camera is the node or one of its descendants; only the node and
+    // its descendants are read, never the camera.
+    static bool HoldsCamera(SceneNode* node, const Camera* camera);
 
     IDirect3DDevice9* m_device;                   // not referenced
     Camera* m_activeCamera;                       // not referenced

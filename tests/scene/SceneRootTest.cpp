@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -132,6 +133,33 @@ TEST_F(SceneRootTest, RemovingTheActiveCameraClearsIt) {
     scene->ScheduleRemoval(holder);
     scene->UpdateAndDraw();
     EXPECT_EQ(scene->GetActiveCamera(), nullptr);
+}
+
+// A camera whose storage, once destroyed, is scribbled over and kept: reading it
+// afterwards follows garbage pointers instead of going unnoticed.
+class ScribbledCamera : public CameraNode {
+public:
+    using CameraNode::CameraNode;
+    static void operator delete(void* p, size_t size) {
+        memset(p, 0xA5, size);
+        kept.push_back(p);
+    }
+    static std::vector<void*> kept;
+};
+std::vector<void*> ScribbledCamera::kept;
+
+TEST_F(SceneRootTest, DeferredRemovalNeverReadsACameraRemovedDirectly) {
+    ScribbledCamera* camera = new ScribbledCamera(root, scene, -1, Vector3(0, 0, 0), Vector3(0, 0, 1));
+    camera->Release();  // the root's list holds the only reference
+    scene->SetActiveCamera(camera);
+    ASSERT_TRUE(root->RemoveChild(camera));  // destroyed here; the root still names it
+    ASSERT_EQ(ScribbledCamera::kept.size(), 1u);
+
+    scene->ScheduleRemoval(Make("other", -1));
+    scene->UpdateAndDraw();
+    EXPECT_EQ(log, (Log{"other.update", "other.destroyed"}));
+    for (void* p : ScribbledCamera::kept) ::operator delete(p);
+    ScribbledCamera::kept.clear();
 }
 
 TEST_F(SceneRootTest, SecondCameraBecomesActiveAndTheFirstStopsDrawing) {
