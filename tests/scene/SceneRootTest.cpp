@@ -140,6 +140,7 @@ TEST_F(SceneRootTest, RemovingTheActiveCameraClearsIt) {
 class ScribbledCamera : public CameraNode {
 public:
     using CameraNode::CameraNode;
+    static void* operator new(size_t size) { return ::operator new(size); }
     static void operator delete(void* p, size_t size) {
         memset(p, 0xA5, size);
         kept.push_back(p);
