@@ -26,8 +26,14 @@ public:
     // The next token, or End / Error (with the reason in text).
     const XToken& Peek();
     XToken Next();
-    // Bytes not consumed yet: an upper bound on how many values can still follow.
+    // Bytes not consumed yet.
     size_t Remaining() const { return m_size - m_pos; }
+    // Whether the bytes left can hold `values` more numbers: a text number takes
+    // at least a digit and a separator, a binary one at least four bytes.
+    bool CanHold(uint64_t values) const {
+        const uint64_t least = m_binary ? 4 : 2;
+        return values <= (uint64_t(Remaining()) + 1) / least;
+    }
 
 private:
     void ReadText(XToken& token);

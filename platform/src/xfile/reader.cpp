@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace vxplat {
@@ -15,6 +17,20 @@ namespace vxplat {
 namespace {
 
 const int kMaxFrameDepth = 64;
+
+// The whole model read from a file may take at most this many bytes per byte of
+// (unpacked) data, plus a fixed allowance: every allocation below is charged to
+// this budget before it is made, so no count, and no repetition of counts over
+// many objects, can make the model outgrow its file. Real models use a small
+// fraction of it (text coordinates alone take more bytes than the floats they give).
+const size_t kBudgetPerByte = 32;
+const size_t kBudgetBase = size_t(1) << 20;
+
+// What each item costs in memory once read, for the budget.
+const size_t kVertexCost = 3 * 4 + 36 + 8;   // the mesh's position, the output vertex, its first normal
+const size_t kFaceCost = 2 * 4;              // corner count, material index
+const size_t kCornerCost = 4 + 4 * 4;        // index, and at most one output triangle per corner
+const size_t kSplitCost = 36 + 64;           // a vertex split by its normals, and its entry in the split map
 
 struct Matrix {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // row-major, row vectors
@@ -94,7 +110,8 @@ struct FrameNode {
 
 class XParser {
 public:
-    XParser(XLexer& lexer, XMeshData& out, std::string& error) : m_lex(lexer), m_out(out), m_error(error) {}
+    XParser(XLexer& lexer, size_t dataSize, XMeshData& out, std::string& error)
+        : m_lex(lexer), m_out(out), m_error(error), m_budget(kBudgetBase + kBudgetPerByte * dataSize) {}
 
     bool Run() {
         for (;;) {
@@ -173,10 +190,18 @@ private:
         return Fail(std::string("expected an integer for ") + what);
     }
 
-    // A count of items that each take at least one byte of the file.
-    bool ReadCount(uint32_t& v, const char* what) {
+    // A count of items of `values` numbers each, which the rest of the data must hold.
+    bool ReadCount(uint32_t& v, uint32_t values, const char* what) {
         if (!ReadUInt(v, what)) return false;
-        if (v > m_lex.Remaining()) return Fail(std::string(what) + " larger than the file");
+        if (!m_lex.CanHold(uint64_t(v) * values)) return Fail(std::string(what) + " larger than the file");
+        return true;
+    }
+
+    // Takes `count` items of `each` bytes from the model's budget, before they are allocated.
+    bool Charge(uint64_t count, size_t each, const char* what) {
+        const uint64_t bytes = count * each;  // counts are 32-bit, costs small: no overflow
+        if (bytes > m_budget) return Fail(std::string(what) + ": more than a model of this file's size may hold");
+        m_budget -= static_cast<size_t>(bytes);
         return true;
     }
 
@@ -195,13 +220,15 @@ private:
     }
 
     // Face lists: count, then per face a corner count and that many indices below `limit`.
+    // Replaces what `sizes` and `indices` held.
     bool ReadFaces(std::vector<uint32_t>& sizes, std::vector<uint32_t>& indices, uint32_t limit, const char* what) {
         uint32_t faces;
-        if (!ReadCount(faces, what)) return false;
-        sizes.resize(faces);
+        if (!ReadCount(faces, 1, what) || !Charge(faces, kFaceCost, what)) return false;
+        sizes.assign(faces, 0);
+        indices.clear();
         for (uint32_t f = 0; f < faces; ++f) {
             uint32_t n;
-            if (!ReadCount(n, what)) return false;
+            if (!ReadCount(n, 1, what) || !Charge(n, kCornerCost, what)) return false;
             sizes[f] = n;
             for (uint32_t k = 0; k < n; ++k) {
                 uint32_t index;
@@ -260,6 +287,7 @@ private:
     bool ParseFrame(int parent, int depth) {
         if (depth > kMaxFrameDepth) return Fail("frames nested too deeply");
         if (!OpenBody(nullptr, "Frame")) return false;
+        if (!Charge(1, sizeof(FrameNode) + sizeof(Matrix), "Frame")) return false;
         int self = static_cast<int>(m_frames.size());
         m_frames.push_back(FrameNode{parent, Matrix()});
         return Children(
@@ -281,7 +309,9 @@ private:
         MeshPart part;
         if (!OpenBody(nullptr, "Mesh")) return false;
         uint32_t vertices;
-        if (!ReadCount(vertices, "Mesh vertex count")) return false;
+        if (!ReadCount(vertices, 3, "Mesh vertex count") || !Charge(vertices, kVertexCost, "Mesh vertices") ||
+            !Charge(1, sizeof(VertexRange) + sizeof(XMaterial), "Mesh"))
+            return false;
         part.positions.resize(size_t(vertices) * 3);
         if (!ReadFloats(part.positions.data(), part.positions.size(), "Mesh vertices")) return false;
         if (!ReadFaces(part.faceSizes, part.faceIndices, vertices, "Mesh faces")) return false;
@@ -295,15 +325,16 @@ private:
                 return SkipObject(type);
             },
             IgnoreReference);
-        if (!ok) return false;
-        Merge(part, frame);
-        return true;
+        return ok && Merge(part, frame);
     }
 
+    // A second block of a mesh replaces the first, normals and their faces together.
     bool ParseNormals(MeshPart& part) {
         if (!OpenBody(nullptr, "MeshNormals")) return false;
+        part.hasNormals = false;
         uint32_t count;
-        if (!ReadCount(count, "MeshNormals count")) return false;
+        if (!ReadCount(count, 3, "MeshNormals count") || !Charge(count, 3 * sizeof(float), "MeshNormals"))
+            return false;
         part.normals.resize(size_t(count) * 3);
         if (!ReadFloats(part.normals.data(), part.normals.size(), "MeshNormals")) return false;
         if (!ReadFaces(part.normalFaceSizes, part.normalFaceIndices, count, "MeshNormals faces")) return false;
@@ -314,7 +345,8 @@ private:
     bool ParseTexcoords(MeshPart& part) {
         if (!OpenBody(nullptr, "MeshTextureCoords")) return false;
         uint32_t count;
-        if (!ReadCount(count, "MeshTextureCoords count")) return false;
+        if (!ReadCount(count, 2, "MeshTextureCoords count") || !Charge(count, 2 * sizeof(float), "MeshTextureCoords"))
+            return false;
         part.texcoords.resize(size_t(count) * 2);
         if (!ReadFloats(part.texcoords.data(), part.texcoords.size(), "MeshTextureCoords")) return false;
         part.hasTexcoords = true;
@@ -324,8 +356,9 @@ private:
     bool ParseColors(MeshPart& part) {
         if (!OpenBody(nullptr, "MeshVertexColors")) return false;
         uint32_t count;
-        if (!ReadCount(count, "MeshVertexColors count")) return false;
         size_t vertices = part.positions.size() / 3;
+        if (!ReadCount(count, 5, "MeshVertexColors count") || !Charge(vertices, sizeof(uint32_t), "MeshVertexColors"))
+            return false;
         part.colors.assign(vertices, 0xFFFFFFFFu);
         for (uint32_t i = 0; i < count; ++i) {
             uint32_t index;
@@ -340,11 +373,14 @@ private:
 
     bool ParseMaterialList(MeshPart& part) {
         if (!OpenBody(nullptr, "MeshMaterialList")) return false;
+        // A second list of a mesh replaces the first.
+        part.materials.clear();
+        part.hasMaterialList = false;
         uint32_t materials, faces;
-        if (!ReadUInt(materials, "MeshMaterialList count") || !ReadCount(faces, "MeshMaterialList face count"))
+        if (!ReadCount(materials, 1, "MeshMaterialList count") || !ReadCount(faces, 1, "MeshMaterialList face count") ||
+            !Charge(faces, sizeof(uint32_t), "MeshMaterialList"))
             return false;
-        if (materials > m_lex.Remaining() + 1) return Fail("MeshMaterialList count larger than the file");
-        part.faceMaterials.resize(faces);
+        part.faceMaterials.assign(faces, 0);
         for (uint32_t f = 0; f < faces; ++f) {
             if (!ReadUInt(part.faceMaterials[f], "MeshMaterialList")) return false;
             if (part.faceMaterials[f] >= materials)
@@ -355,21 +391,23 @@ private:
             [&](const std::string& type) {
                 if (type != "Material") return SkipObject(type);
                 XMaterial material;
-                if (!ParseMaterial(material)) return false;
+                if (!ParseMaterial(material) || !Charge(1, MaterialCost(material), "MeshMaterialList")) return false;
                 part.materials.push_back(std::move(material));
                 return true;
             },
             [&](const std::string& name) {
-                for (auto it = m_named.rbegin(); it != m_named.rend(); ++it)
-                    if (it->first == name) {
-                        part.materials.push_back(it->second);
-                        return true;
-                    }
-                return Fail("material {" + name + "} not found");
+                auto it = m_named.find(name);
+                if (it == m_named.end()) return Fail("material {" + name + "} not found");
+                if (!Charge(1, MaterialCost(it->second), "MeshMaterialList")) return false;
+                part.materials.push_back(it->second);
+                return true;
             });
         if (!ok) return false;
-        // Missing materials read as the default one, extra ones are not used.
-        part.materials.resize(materials, DefaultMaterial());
+        // Every material the list counts must be there; extra ones are not used.
+        if (part.materials.size() < materials)
+            return Fail("MeshMaterialList counts " + std::to_string(materials) + " materials but holds " +
+                        std::to_string(part.materials.size()));
+        part.materials.resize(materials);
         part.hasMaterialList = materials > 0;
         return true;
     }
@@ -398,12 +436,17 @@ private:
                 return SkipBody();
             },
             IgnoreReference);
-        if (ok && !name.empty()) m_named.emplace_back(name, out);
-        return ok;
+        if (!ok || name.empty()) return ok;
+        // A later material of the same name is the one later references find.
+        if (!Charge(1, MaterialCost(out) + name.size(), "Material")) return false;
+        m_named[name] = out;
+        return true;
     }
 
+    static size_t MaterialCost(const XMaterial& m) { return sizeof(XMaterial) + m.textureName.size(); }
+
     // Appends a mesh to the output in its own coordinates; Finish moves it.
-    void Merge(const MeshPart& part, int frame) {
+    bool Merge(const MeshPart& part, int frame) {
         size_t base = m_out.VertexCount();
         uint32_t vertices = static_cast<uint32_t>(part.positions.size() / 3);
         uint32_t materialBase = static_cast<uint32_t>(m_out.materials.size());
@@ -438,6 +481,7 @@ private:
                         uint64_t key = (uint64_t(v) << 32) | q;
                         auto it = splits.find(key);
                         if (it == splits.end()) {
+                            if (!Charge(1, kSplitCost, "MeshNormals")) return false;
                             it = splits.emplace(key, static_cast<uint32_t>(m_out.VertexCount())).first;
                             AddVertex(part, v, static_cast<int64_t>(q));
                         }
@@ -467,6 +511,7 @@ private:
             m_out.materials.push_back(DefaultMaterial());
         m_ranges.push_back(VertexRange{base, m_out.VertexCount(), frame});
         ++m_meshes;
+        return true;
     }
 
     void AddVertex(const MeshPart& part, uint32_t v, int64_t normal) {
@@ -527,7 +572,8 @@ private:
     XLexer& m_lex;
     XMeshData& m_out;
     std::string& m_error;
-    std::vector<std::pair<std::string, XMaterial>> m_named;  // named materials, for {name} references
+    size_t m_budget;                                      // bytes the model may still allocate
+    std::unordered_map<std::string, XMaterial> m_named;  // named materials, for {name} references
     std::vector<FrameNode> m_frames;
     std::vector<VertexRange> m_ranges;
     int m_meshes = 0;
@@ -535,9 +581,9 @@ private:
 
 }  // namespace
 
-bool ReadXFile(const uint8_t* data, size_t size, XMeshData& out, std::string& error) {
-    out = XMeshData();
-    error.clear();
+namespace {
+
+bool Read(const uint8_t* data, size_t size, XMeshData& out, std::string& error) {
     if (size < 16 || std::memcmp(data, "xof ", 4) != 0) {
         error = "not a DirectX .x file";
         return false;
@@ -563,15 +609,28 @@ bool ReadXFile(const uint8_t* data, size_t size, XMeshData& out, std::string& er
         bodySize = unpacked.size();
     }
     XLexer lexer(body, bodySize, binary || binaryZip, doubles);
-    XParser parser(lexer, out, error);
-    if (!parser.Run()) {
-        out = XMeshData();
-        return false;
-    }
+    XParser parser(lexer, bodySize, out, error);
+    if (!parser.Run()) return false;
     if (!out.hasNormals) out.normals.clear();
     if (!out.hasColors) out.colors.clear();
     if (!out.hasTexcoords) out.texcoords.clear();
     return true;
+}
+
+}  // namespace
+
+bool ReadXFile(const uint8_t* data, size_t size, XMeshData& out, std::string& error) {
+    out = XMeshData();
+    error.clear();
+    try {
+        if (Read(data, size, out, error)) return true;
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+    } catch (const std::length_error&) {
+        error = "out of memory";
+    }
+    out = XMeshData();
+    return false;
 }
 
 }  // namespace vxplat

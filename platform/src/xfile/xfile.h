@@ -37,7 +37,12 @@ struct XMeshData {
     size_t TriangleCount() const { return attributes.size(); }
 };
 
-// Reads a whole .x file held in memory. On failure `error` gives one reason.
+// Reads a whole .x file held in memory. On failure `out` is left empty, `error`
+// gives one reason and nothing is thrown (out of memory included). Every count in
+// the file is checked against what the rest of the data can hold before anything
+// is allocated for it, and the whole model against a budget proportional to the
+// (unpacked) data, so a hostile file cannot make it outgrow its size. A material
+// list must hold as many materials as it counts.
 bool ReadXFile(const uint8_t* data, size_t size, XMeshData& out, std::string& error);
 
 }  // namespace vxplat
