@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace vxplat {
 
@@ -31,7 +32,13 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, std::str
         std::fclose(file);
         return false;
     }
-    data.resize(static_cast<size_t>(size));
+    try {
+        data.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        std::fclose(file);
+        return false;
+    }
     size_t got = size > 0 ? std::fread(data.data(), 1, data.size(), file) : 0;
     std::fclose(file);
     if (got != data.size()) {

@@ -1,5 +1,7 @@
-// Windows-1252 to UTF-8, for message boxes, window titles and fonts.
+// Windows-1252 to UTF-8, for message boxes, window titles and fonts; escaping of
+// bytes that must not reach a terminal.
 #include "text.h"
+#include "printable.h"
 
 namespace vxplat {
 
@@ -24,6 +26,13 @@ void AppendUtf8(std::string& out, uint32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+}
 }  // namespace
 
 uint32_t Cp1252ToCodePoint(unsigned char c) {
@@ -39,6 +48,29 @@ std::string Cp1252ToUtf8(const char* text) {
     if (!text) return out;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
         AppendUtf8(out, Cp1252ToCodePoint(*p));
+    return out;
+}
+
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F)
+            out += static_cast<char>(c);
+        else
+            AppendEscaped(out, c);
+    }
+    return out;
+}
+
+std::string EscapeControls(const char* text) {
+    std::string out;
+    if (!text) return out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if ((*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') || *p == 0x7F)
+            AppendEscaped(out, *p);
+        else
+            out += static_cast<char>(*p);
+    }
     return out;
 }
 

@@ -22,10 +22,19 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
     return D3D_OK;
 }
 
-HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* rect, const RECT*, DWORD) {
-    if (level >= levels.size()) return D3DERR_INVALIDCALL;
+// A level can be locked once at a time, as on a real device.
+HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* rect, const RECT*, DWORD flags) {
+    if (level >= levels.size() || locked[level]) return D3DERR_INVALIDCALL;
+    locked[level] = (flags & D3DLOCK_READONLY) ? 2 : 1;
     rect->Pitch = static_cast<INT>(levels[level].pitch);
     rect->pBits = levels[level].bytes.data();
+    return D3D_OK;
+}
+
+HRESULT Texture::UnlockRect(UINT level) {
+    if (level >= levels.size() || !locked[level]) return D3DERR_INVALIDCALL;
+    if (locked[level] == 1) ++unlocks;
+    locked[level] = 0;
     return D3D_OK;
 }
 
@@ -41,6 +50,7 @@ HRESULT Device::CreateTexture(UINT w, UINT h, UINT levels, DWORD, D3DFORMAT form
         UINT rows = IsDxt(format) ? (lh + 3) / 4 : lh;
         t->levels.push_back(Texture::Level{lw, lh, pitch, std::vector<uint8_t>(size_t(pitch) * rows, 0xCD)});
     }
+    t->locked.assign(levels, 0);
     textures.push_back(t);
     *out = t;
     return D3D_OK;

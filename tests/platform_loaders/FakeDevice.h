@@ -36,17 +36,15 @@ public:
     };
     D3DFORMAT format;
     std::vector<Level> levels;
-    int unlocks = 0;
+    int unlocks = 0;  // of levels locked for writing
+    std::vector<int> locked;  // per level: 0 free, 1 locked for writing, 2 read-only
 
     HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return static_cast<DWORD>(levels.size()); }
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* rect, const RECT*, DWORD) override;
-    HRESULT UnlockRect(UINT) override {
-        ++unlocks;
-        return D3D_OK;
-    }
+    HRESULT UnlockRect(UINT level) override;
 };
 
 template <typename Base, typename Desc>

@@ -39,16 +39,15 @@ TEST_F(LoadersOnDevice, TexturesDrawTheirTexels) {
         // The texels under a few pixels (point sampling of level 0), decoded on the CPU.
         std::vector<uint8_t> bytes;
         std::string error;
-        vxplat::Image image;
+        vxplat::Picture picture;
         ASSERT_TRUE(vxplat::LoadWindowsFile(file.c_str(), bytes, error));
-        ASSERT_TRUE(vxplat::DecodeImage(bytes.data(), bytes.size(), name, image, error));
-        vxplat::ExpandBlocks(image);
-        const vxplat::ImageLevel& top = image.levels[0];
-        const bool rgb565 = image.format == D3DFMT_R5G6B5, argb4444 = image.format == D3DFMT_A4R4G4B4;
+        ASSERT_TRUE(vxplat::DecodePicture(bytes.data(), bytes.size(), name, picture, error));
+        const vxplat::ImageInfo& top = picture.info;
+        const bool rgb565 = top.format == D3DFMT_R5G6B5, argb4444 = top.format == D3DFMT_A4R4G4B4;
         for (int y = 3; y < kHeight; y += 11)
             for (int x = 5; x < kWidth; x += 13) {
                 uint32_t tx = uint32_t((x + 0.5f) / kWidth * top.width), ty = uint32_t((y + 0.5f) / kHeight * top.height);
-                uint32_t texel = reinterpret_cast<const uint32_t*>(top.bytes.data())[ty * top.width + tx];
+                uint32_t texel = picture.pixels[ty * top.width + tx];
                 int tolerance = rgb565 ? 5 : argb4444 ? 9 : 2;
                 ExpectPixel(x, y, {int((texel >> 16) & 255), int((texel >> 8) & 255), int(texel & 255), -1}, tolerance);
             }

@@ -14,19 +14,16 @@
 
 namespace {
 
-vxplat::Image Decode(const std::string& file) {
+vxplat::Picture Decode(const std::string& file) {
     std::vector<uint8_t> bytes;
     std::string error;
-    vxplat::Image image;
+    vxplat::Picture picture;
     EXPECT_TRUE(vxplat::LoadWindowsFile(file.c_str(), bytes, error)) << error;
-    EXPECT_TRUE(vxplat::DecodeImage(bytes.data(), bytes.size(), file.c_str(), image, error)) << file << ": " << error;
-    vxplat::ExpandBlocks(image);
-    return image;
+    EXPECT_TRUE(vxplat::DecodePicture(bytes.data(), bytes.size(), file.c_str(), picture, error)) << file << ": " << error;
+    return picture;
 }
 
-uint32_t Pixel(const vxplat::Image& image, uint32_t x, uint32_t y) {
-    return reinterpret_cast<const uint32_t*>(image.levels[0].bytes.data())[y * image.levels[0].width + x];
-}
+uint32_t Pixel(const vxplat::Picture& picture, uint32_t x, uint32_t y) { return picture.pixels[y * picture.info.width + x]; }
 
 void ExpectNear(uint32_t got, uint32_t want, int tolerance, const std::string& where) {
     for (int s = 0; s < 32; s += 8) {
@@ -56,9 +53,9 @@ TEST(ImageDecoders, PixelsMatchAnIndependentDecoder) {
         {"jpeg/baseline_gray.jpg", 64, 32, 0xFFC0C0C0, 2},
     };
     for (const Case& c : cases) {
-        vxplat::Image image = Decode(std::string(VARNEX_TESTDATA) + "/" + c.file);
-        ASSERT_FALSE(image.levels.empty()) << c.file;
-        ExpectNear(Pixel(image, c.x, c.y), c.argb, c.tolerance, c.file);
+        vxplat::Picture picture = Decode(std::string(VARNEX_TESTDATA) + "/" + c.file);
+        ASSERT_FALSE(picture.pixels.empty()) << c.file;
+        ExpectNear(Pixel(picture, c.x, c.y), c.argb, c.tolerance, c.file);
     }
 }
 
@@ -93,10 +90,10 @@ TEST(ImageDecoders, SmallBmpAndTgaFiles) {
     } cases[] = {{"a.bmp", &bmp24, 0xFF, D3DFMT_X8R8G8B8}, {"b.bmp", &bmp8, 0xFF, D3DFMT_X8R8G8B8},
                  {"c.TGA", &tga32, 0x80, D3DFMT_A8R8G8B8}, {"d.tga", &tgaRle, 0xFF, D3DFMT_X8R8G8B8}};
     for (const Case& c : cases) {
-        vxplat::Image image;
+        vxplat::Picture image;
         std::string error;
-        ASSERT_TRUE(vxplat::DecodeImage(c.bytes->data(), c.bytes->size(), c.name, image, error)) << c.name << error;
-        EXPECT_EQ(image.format, c.format) << c.name;
+        ASSERT_TRUE(vxplat::DecodePicture(c.bytes->data(), c.bytes->size(), c.name, image, error)) << c.name << error;
+        EXPECT_EQ(image.info.format, c.format) << c.name;
         const uint32_t a = c.alpha << 24;
         EXPECT_EQ(Pixel(image, 0, 0), a | 0xFF0000) << c.name;
         EXPECT_EQ(Pixel(image, 1, 0), a | 0x00FF00) << c.name;
@@ -104,31 +101,67 @@ TEST(ImageDecoders, SmallBmpAndTgaFiles) {
         EXPECT_EQ(Pixel(image, 1, 1), a | 0xFFFFFF) << c.name;
         // Every shorter file is refused.
         for (size_t n = 0; n + 1 < c.bytes->size(); ++n)
-            EXPECT_FALSE(vxplat::DecodeImage(c.bytes->data(), n, c.name, image, error)) << c.name << " cut to " << n;
+            EXPECT_FALSE(vxplat::DecodePicture(c.bytes->data(), n, c.name, image, error)) << c.name << " cut to " << n;
     }
 }
 
-TEST(ImageDecoders, MipChainAveragesAndRoundsSizesUp) {
-    vxplat::Image image;
-    image.format = D3DFMT_A8R8G8B8;
-    vxplat::ImageLevel top;
-    top.width = 2;
-    top.height = 2;
-    const uint32_t pixels[4] = {0xFF000000, 0xFF0000FF, 0x00FF0000, 0x0000FF00};
-    top.bytes.assign(reinterpret_cast<const uint8_t*>(pixels), reinterpret_cast<const uint8_t*>(pixels) + 16);
-    image.levels.push_back(top);
-    vxplat::CompleteMipChain(image);
-    ASSERT_EQ(image.levels.size(), 2u);
-    EXPECT_EQ(Pixel(vxplat::Image{D3DFMT_A8R8G8B8, false, {image.levels[1]}}, 0, 0), 0x80404040u);
+// A 32-bit top-down TGA with alpha.
+std::vector<uint8_t> Tga32(uint16_t width, uint16_t height, const std::vector<uint32_t>& pixels) {
+    std::vector<uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8),
+                                 uint8_t(height), uint8_t(height >> 8), 32, 0x28};
+    for (uint32_t p : pixels)
+        for (int i = 0; i < 4; ++i) file.push_back(uint8_t(p >> (8 * i)));
+    return file;
+}
 
-    image.levels.resize(1);
-    image.levels[0].width = 1;
-    image.levels[0].height = 3;  // 1x3 -> 1x4, 1x2, 1x1
-    image.levels[0].bytes.resize(12);
-    vxplat::CompleteMipChain(image);
-    ASSERT_EQ(image.levels.size(), 3u);
-    EXPECT_EQ(image.levels[0].height, 4u);
-    EXPECT_EQ(image.levels[2].width * image.levels[2].height, 1u);
+// Texture levels in plain memory, each row padded so that a writer ignoring the pitch shows.
+struct PlainLevels : vxplat::LevelMemory {
+    std::vector<std::vector<uint32_t>> levels;
+    std::vector<uint32_t> widths;
+    explicit PlainLevels(const vxplat::TextureShape& shape) {
+        for (uint32_t l = 0; l < shape.levels; ++l) {
+            uint32_t w = std::max(1u, shape.width >> l), h = std::max(1u, shape.height >> l);
+            widths.push_back(w);
+            levels.emplace_back(size_t(w + 3) * h, 0xCDCDCDCDu);
+        }
+    }
+    uint8_t* Lock(uint32_t level, bool, size_t& pitch) override {
+        pitch = (widths[level] + 3) * 4;
+        return reinterpret_cast<uint8_t*>(levels[level].data());
+    }
+    void Unlock(uint32_t) override {}
+    uint32_t At(uint32_t level, uint32_t x, uint32_t y) const { return levels[level][y * (widths[level] + 3) + x]; }
+};
+
+TEST(ImageDecoders, MipChainAveragesAndRoundsSizesUp) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        uint32_t width, height, levels;
+        uint32_t level, x, y, argb;  // one texel to check
+    } cases[] = {
+        {"2x2: one more level, each channel averaged",
+         Tga32(2, 2, {0xFF000000, 0xFF0000FF, 0x00FF0000, 0x0000FF00}), 2, 2, 2, 1, 0, 0, 0x80404040},
+        {"1x3 resized to 1x4, then 1x2 and 1x1",
+         Tga32(1, 3, {0xFF000000, 0xFF000000, 0xFF0000FF}), 1, 4, 3, 2, 0, 0, 0xFF000058u},
+        {"3x1 resized to 4x1: the middle texel lands between two", Tga32(3, 1, {0xFF000000, 0xFF0000FF, 0xFF0000FF}),
+         4, 1, 3, 0, 1, 0, 0xFF00009Fu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxplat::ImageInfo info;
+        std::string error;
+        ASSERT_TRUE(vxplat::ReadImageInfo(c.file.data(), c.file.size(), "m.tga", info, error)) << error;
+        const vxplat::TextureShape shape = vxplat::ShapeOfTexture(info);
+        EXPECT_EQ(shape.width, c.width);
+        EXPECT_EQ(shape.height, c.height);
+        ASSERT_EQ(shape.levels, c.levels);
+        PlainLevels levels(shape);
+        ASSERT_TRUE(vxplat::FillTextureLevels(c.file.data(), c.file.size(), info, shape, levels, error)) << error;
+        EXPECT_EQ(levels.At(c.level, c.x, c.y), c.argb) << std::hex << levels.At(c.level, c.x, c.y);
+        for (uint32_t l = 0; l < shape.levels; ++l)
+            EXPECT_EQ(levels.At(l, levels.widths[l], 0), 0xCDCDCDCDu) << "nothing written past a row";
+    }
 }
 
 // Windows names: '\' separators and any letter case, folder by folder.

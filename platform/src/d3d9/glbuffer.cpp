@@ -4,6 +4,7 @@
 #include "d3d9/glstate.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vxplat {
 
@@ -18,7 +19,11 @@ bool GlBuffer::Create(GlStateCache* gl, GLenum target, UINT length, DWORD usage)
     m_gl = gl;
     m_target = target;
     m_glUsage = (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    m_data.assign(length, 0);
+    try {
+        m_data.assign(length, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     glGenBuffers(1, &m_name);
     Bind();
     while (glGetError() != GL_NO_ERROR) {

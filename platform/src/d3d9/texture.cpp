@@ -4,6 +4,7 @@
 #include "d3d9/device.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vxplat {
 
@@ -51,7 +52,11 @@ bool Texture::Create() {
         m_offset[l] = total;
         total += static_cast<size_t>(LevelPitch(m_format, LevelWidth(l))) * LevelRows(m_format, LevelHeight(l));
     }
-    m_data.assign(total, 0);
+    try {
+        m_data.assign(total, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     glGenTextures(1, &m_name);
     m_device->BindTextureForUpload(m_name);
     while (glGetError() != GL_NO_ERROR) {

@@ -33,7 +33,13 @@ HRESULT XMesh::Create(IDirect3DDevice9* device, DWORD options, const XMeshData& 
     m->m_device = device;
     device->AddRef();
     m->m_options = options;
-    HRESULT hr = m->Fill(data, error);
+    HRESULT hr;
+    try {
+        hr = m->Fill(data, error);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        hr = E_OUTOFMEMORY;
+    }
     if (FAILED(hr)) {
         m->Release();
         return hr;

@@ -6,12 +6,14 @@
 
 #include "d3dx/mesh.h"
 #include "paths.h"
+#include "printable.h"
 #include "xfile/xfile.h"
 
 namespace {
 
 HRESULT LoadFailed(LPCSTR file, const std::string& why, HRESULT hr) {
-    std::fprintf(stderr, "D3DXLoadMeshFromXA: %s: %s\n", file ? file : "(null)", why.c_str());
+    std::fprintf(stderr, "D3DXLoadMeshFromXA: %s: %s\n", file ? vxplat::Printable(file).c_str() : "(null)",
+                 vxplat::Printable(why).c_str());
     return hr;
 }
 

@@ -1,41 +1,69 @@
-// D3DXCreateTextureFromFileA: decode, round sizes up to powers of two, complete
-// the mip chain, then fill a managed texture of the device level by level.
+// D3DXCreateTextureFromFileA: read the picture's header, make a managed texture of
+// power-of-two sizes with the whole mip chain, then decode the picture straight
+// into its levels, one level at a time.
 #include <d3dx9.h>
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "image/image.h"
 #include "paths.h"
+#include "printable.h"
 
 namespace {
 
 HRESULT TextureFailed(LPCSTR file, const std::string& why) {
-    std::fprintf(stderr, "D3DXCreateTextureFromFileA: %s: %s\n", file ? file : "(null)", why.c_str());
+    std::fprintf(stderr, "D3DXCreateTextureFromFileA: %s: %s\n", file ? vxplat::Printable(file).c_str() : "(null)",
+                 vxplat::Printable(why).c_str());
     return D3DXERR_INVALIDDATA;
 }
 
-// Copies every level into the texture (rows of DXT blocks, or converted pixels).
-bool FillTexture(IDirect3DTexture9* texture, const vxplat::Image& image) {
-    for (size_t l = 0; l < image.levels.size(); ++l) {
-        const vxplat::ImageLevel& level = image.levels[l];
+// The levels of a Direct3D texture, through LockRect.
+class TextureLevels : public vxplat::LevelMemory {
+public:
+    explicit TextureLevels(IDirect3DTexture9* texture) : m_texture(texture) {}
+    uint8_t* Lock(uint32_t level, bool readOnly, size_t& pitch) override {
         D3DLOCKED_RECT locked;
-        if (FAILED(texture->LockRect(static_cast<UINT>(l), &locked, nullptr, 0)) || !locked.pBits) return false;
-        uint8_t* dst = static_cast<uint8_t*>(locked.pBits);
-        if (image.blocks) {
-            const size_t rowBytes = vxplat::DxtLevelSize(image.format, level.width, 4);
-            const uint32_t rows = (level.height + 3) / 4;
-            for (uint32_t r = 0; r < rows; ++r)
-                std::memcpy(dst + size_t(r) * locked.Pitch, level.bytes.data() + r * rowBytes, rowBytes);
-        } else {
-            const uint32_t* src = reinterpret_cast<const uint32_t*>(level.bytes.data());
-            for (uint32_t y = 0; y < level.height; ++y)
-                vxplat::ConvertRow(src + size_t(y) * level.width, level.width, image.format,
-                                   dst + size_t(y) * locked.Pitch);
-        }
-        texture->UnlockRect(static_cast<UINT>(l));
+        if (FAILED(m_texture->LockRect(level, &locked, nullptr, readOnly ? D3DLOCK_READONLY : 0)) || !locked.pBits ||
+            locked.Pitch <= 0)
+            return nullptr;
+        pitch = static_cast<size_t>(locked.Pitch);
+        return static_cast<uint8_t*>(locked.pBits);
     }
-    return true;
+    void Unlock(uint32_t level) override { m_texture->UnlockRect(level); }
+
+private:
+    IDirect3DTexture9* m_texture;
+};
+
+HRESULT CreateTexture(IDirect3DDevice9* device, LPCSTR file, IDirect3DTexture9** result) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!vxplat::LoadWindowsFile(file, bytes, error)) return TextureFailed(file, error);
+    vxplat::ImageInfo info;
+    if (!vxplat::ReadImageInfo(bytes.data(), bytes.size(), file, info, error)) return TextureFailed(file, error);
+
+    vxplat::TextureShape shape = vxplat::ShapeOfTexture(info);
+    IDirect3DTexture9* texture = nullptr;
+    HRESULT hr = device->CreateTexture(shape.width, shape.height, shape.levels, 0, shape.format, D3DPOOL_MANAGED,
+                                       &texture, nullptr);
+    if ((FAILED(hr) || !texture) && shape.format != D3DFMT_A8R8G8B8 && shape.format != D3DFMT_X8R8G8B8) {
+        // A device without this format still takes 32-bit pixels.
+        shape.format = D3DFMT_A8R8G8B8;
+        hr = device->CreateTexture(shape.width, shape.height, shape.levels, 0, shape.format, D3DPOOL_MANAGED, &texture,
+                                   nullptr);
+    }
+    if (FAILED(hr) || !texture)
+        return TextureFailed(file, "the device cannot create a " + std::to_string(shape.width) + "x" +
+                                       std::to_string(shape.height) + " texture");
+    TextureLevels levels(texture);
+    if (!vxplat::FillTextureLevels(bytes.data(), bytes.size(), info, shape, levels, error)) {
+        texture->Release();
+        return TextureFailed(file, error);
+    }
+    *result = texture;
+    return S_OK;
 }
 
 }  // namespace
@@ -47,31 +75,10 @@ HRESULT WINAPI D3DXCreateTextureFromFileA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pSrc
         TextureFailed(pSrcFile, "invalid arguments");
         return D3DERR_INVALIDCALL;
     }
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!vxplat::LoadWindowsFile(pSrcFile, bytes, error)) return TextureFailed(pSrcFile, error);
-    vxplat::Image image;
-    if (!vxplat::DecodeImage(bytes.data(), bytes.size(), pSrcFile, image, error)) return TextureFailed(pSrcFile, error);
-    bytes = std::vector<uint8_t>();
-    vxplat::CompleteMipChain(image);
-
-    const UINT width = image.levels[0].width, height = image.levels[0].height;
-    const UINT levels = static_cast<UINT>(image.levels.size());
-    IDirect3DTexture9* texture = nullptr;
-    HRESULT hr = pDevice->CreateTexture(width, height, levels, 0, image.format, D3DPOOL_MANAGED, &texture, nullptr);
-    if ((FAILED(hr) || !texture) && image.format != D3DFMT_A8R8G8B8 && image.format != D3DFMT_X8R8G8B8) {
-        // A device without this format still takes 32-bit pixels.
-        if (image.blocks) vxplat::ExpandBlocks(image);
-        image.format = D3DFMT_A8R8G8B8;
-        hr = pDevice->CreateTexture(width, height, levels, 0, image.format, D3DPOOL_MANAGED, &texture, nullptr);
+    // The device may run out of memory inside CreateTexture; nothing escapes.
+    try {
+        return CreateTexture(pDevice, pSrcFile, ppTexture);
+    } catch (const std::bad_alloc&) {
+        return TextureFailed(pSrcFile, "out of memory");
     }
-    if (FAILED(hr) || !texture)
-        return TextureFailed(pSrcFile, "the device cannot create a " + std::to_string(width) + "x" +
-                                           std::to_string(height) + " texture");
-    if (!FillTexture(texture, image)) {
-        texture->Release();
-        return TextureFailed(pSrcFile, "cannot fill the texture");
-    }
-    *ppTexture = texture;
-    return S_OK;
 }

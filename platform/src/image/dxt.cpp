@@ -51,7 +51,8 @@ size_t DxtLevelSize(D3DFORMAT format, uint32_t width, uint32_t height) {
     return bw * bh * (format == D3DFMT_DXT1 ? 8 : 16);
 }
 
-void DecodeDxt(D3DFORMAT format, const uint8_t* blocks, uint32_t width, uint32_t height, uint32_t* pixels) {
+void DecodeDxt(D3DFORMAT format, const uint8_t* blocks, uint32_t width, uint32_t height, uint8_t* pixels,
+               size_t pitch) {
     const size_t blockBytes = format == D3DFMT_DXT1 ? 8 : 16;
     const uint32_t bw = (width + 3) / 4, bh = (height + 3) / 4;
     for (uint32_t by = 0; by < bh; ++by)
@@ -84,7 +85,8 @@ void DecodeDxt(D3DFORMAT format, const uint8_t* blocks, uint32_t width, uint32_t
             for (uint32_t y = 0; y < 4; ++y)
                 for (uint32_t x = 0; x < 4; ++x) {
                     uint32_t px = bx * 4 + x, py = by * 4 + y;
-                    if (px < width && py < height) pixels[size_t(py) * width + px] = texels[y * 4 + x];
+                    if (px < width && py < height)
+                        reinterpret_cast<uint32_t*>(pixels + py * pitch)[px] = texels[y * 4 + x];
                 }
         }
 }

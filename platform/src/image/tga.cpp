@@ -23,85 +23,127 @@ uint32_t TrueColor(const uint8_t* p, uint32_t bytes, bool alpha) {
     }
 }
 
-}  // namespace
+// Everything a TGA header says, read again by the decoder.
+struct TgaHeader {
+    uint32_t mapFirst = 0, mapLength = 0, mapEntryBytes = 0;
+    uint32_t width = 0, height = 0, bytes = 0, descriptor = 0;
+    bool rle = false, mapped = false, alpha = false, paletteAlpha = false;
+    size_t mapStart = 0, pixelStart = 0;
+};
 
-bool DecodeTga(const uint8_t* data, size_t size, Image& image, std::string& error) {
-    image = Image();
+bool ReadHeader(const uint8_t* data, size_t size, TgaHeader& h, std::string& error) {
     if (size < 18) {
         error = "not a TGA file";
         return false;
     }
-    const uint32_t idLength = data[0], mapType = data[1], type = data[2];
-    const uint32_t mapFirst = U16(data + 3), mapLength = U16(data + 5), mapBits = data[7];
-    const uint32_t width = U16(data + 12), height = U16(data + 14), bits = data[16], descriptor = data[17];
-    const bool rle = type >= 9;
-    const uint32_t base = rle ? type - 8 : type;
+    const uint32_t idLength = data[0], mapType = data[1], type = data[2], mapBits = data[7], bits = data[16];
+    h.mapFirst = U16(data + 3);
+    h.mapLength = U16(data + 5);
+    h.width = U16(data + 12);
+    h.height = U16(data + 14);
+    h.descriptor = data[17];
+    h.rle = type >= 9;
+    const uint32_t base = h.rle ? type - 8 : type;
     if (base != 1 && base != 2 && base != 3) {
         error = "not a TGA file (image type " + std::to_string(type) + ")";
         return false;
     }
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
-        error = "unsupported size " + std::to_string(width) + "x" + std::to_string(height);
+    if (h.width == 0 || h.height == 0 || h.width > kMaxImageSide || h.height > kMaxImageSide) {
+        error = "unsupported size " + std::to_string(h.width) + "x" + std::to_string(h.height);
         return false;
     }
-    const bool mapped = base == 1;
-    if ((mapped && (bits != 8 || mapType != 1)) || (base == 2 && bits != 16 && bits != 24 && bits != 32) ||
+    h.mapped = base == 1;
+    if ((h.mapped && (bits != 8 || mapType != 1)) || (base == 2 && bits != 16 && bits != 24 && bits != 32) ||
         (base == 3 && bits != 8)) {
         error = "unsupported TGA depth " + std::to_string(bits);
         return false;
     }
-    const uint32_t attributeBits = descriptor & 15;
-    const bool alpha = (bits == 32 && attributeBits > 0) || (bits == 16 && attributeBits > 0);
+    const uint32_t attributeBits = h.descriptor & 15;
+    h.alpha = (bits == 32 && attributeBits > 0) || (bits == 16 && attributeBits > 0);
+    h.bytes = bits / 8;
     size_t pos = 18 + idLength;
 
     // Colour map.
-    std::vector<uint32_t> palette;
-    bool paletteAlpha = false;
     if (mapType == 1) {
-        const uint32_t entryBytes = (mapBits + 7) / 8;
-        if (entryBytes < 2 || entryBytes > 4 || size < pos || size - pos < size_t(mapLength) * entryBytes) {
+        h.mapEntryBytes = (mapBits + 7) / 8;
+        if (h.mapEntryBytes < 2 || h.mapEntryBytes > 4 || size < pos ||
+            size - pos < size_t(h.mapLength) * h.mapEntryBytes) {
             error = "truncated or unsupported TGA colour map";
             return false;
         }
-        paletteAlpha = entryBytes == 4 || (entryBytes == 2 && attributeBits > 0);
-        palette.resize(mapFirst + mapLength, 0xFF000000u);
-        for (uint32_t i = 0; i < mapLength; ++i)
-            palette[mapFirst + i] = TrueColor(data + pos + i * entryBytes, entryBytes, paletteAlpha);
-        pos += size_t(mapLength) * entryBytes;
+        h.paletteAlpha = h.mapEntryBytes == 4 || (h.mapEntryBytes == 2 && attributeBits > 0);
+        h.mapStart = pos;
+        pos += size_t(h.mapLength) * h.mapEntryBytes;
     }
+    h.pixelStart = pos;
 
-    const uint32_t bytes = bits / 8;
-    const size_t count = size_t(width) * height;
-    // Even run-length packets need a byte per 128 pixels: refuse sizes the file cannot hold.
-    if (size < pos || (size - pos) * (rle ? 128 : 1) < count * (rle ? 1 : bytes)) {
+    // Refuse sizes the file cannot hold: a run-length packet covers at most 128
+    // pixels and takes a header byte and at least one pixel.
+    const size_t count = size_t(h.width) * h.height;
+    const size_t least = h.rle ? (count + 127) / 128 * (1 + h.bytes) : count * h.bytes;
+    if (size < pos || size - pos < least) {
         error = "truncated TGA pixels";
         return false;
     }
-    std::vector<uint32_t> pixels(count);
-    auto pixelAt = [&](const uint8_t* p, uint32_t& out) {
-        if (!mapped) {
-            out = TrueColor(p, bytes, alpha);
-            return true;
+    return true;
+}
+
+}  // namespace
+
+bool TgaInfo(const uint8_t* data, size_t size, ImageInfo& info, std::string& error) {
+    info = ImageInfo();
+    TgaHeader h;
+    if (!ReadHeader(data, size, h, error)) return false;
+    info.width = h.width;
+    info.height = h.height;
+    info.format = (h.mapped ? h.paletteAlpha : h.alpha) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    return true;
+}
+
+bool DecodeTga(const uint8_t* data, size_t size, const ImageInfo&, uint8_t* pixels, size_t pitch,
+               std::string& error) {
+    TgaHeader h;
+    if (!ReadHeader(data, size, h, error)) return false;
+    std::vector<uint32_t> palette;
+    if (h.mapped) {
+        palette.assign(h.mapFirst + h.mapLength, 0xFF000000u);
+        for (uint32_t i = 0; i < h.mapLength; ++i)
+            palette[h.mapFirst + i] = TrueColor(data + h.mapStart + i * h.mapEntryBytes, h.mapEntryBytes, h.paletteAlpha);
+    }
+
+    // Pixels in file order go to their place: rows bottom-up unless the descriptor
+    // says top-down, right-to-left when bit 4 is set.
+    const bool topDown = (h.descriptor & 0x20) != 0, rightToLeft = (h.descriptor & 0x10) != 0;
+    auto store = [&](size_t i, const uint8_t* p) {
+        uint32_t value;
+        if (!h.mapped) {
+            value = TrueColor(p, h.bytes, h.alpha);
+        } else if (p[0] < palette.size()) {
+            value = palette[p[0]];
+        } else {
+            return false;
         }
-        if (p[0] >= palette.size()) return false;
-        out = palette[p[0]];
+        const size_t row = i / h.width, column = i % h.width;
+        const size_t y = topDown ? row : h.height - 1 - row, x = rightToLeft ? h.width - 1 - column : column;
+        reinterpret_cast<uint32_t*>(pixels + y * pitch)[x] = value;
         return true;
     };
-    size_t i = 0;
+    const size_t count = size_t(h.width) * h.height;
+    size_t pos = h.pixelStart, i = 0;
     while (i < count) {
         size_t run = 1;
         bool repeat = false;
-        if (rle) {
+        if (h.rle) {
             if (pos >= size) break;
-            uint8_t header = data[pos++];
+            const uint8_t header = data[pos++];
             run = (header & 0x7F) + 1u;
             repeat = (header & 0x80) != 0;
             if (run > count - i) run = count - i;
         }
-        size_t need = repeat ? bytes : run * bytes;
+        const size_t need = repeat ? h.bytes : run * h.bytes;
         if (pos > size || size - pos < need) break;
         for (size_t k = 0; k < run; ++k) {
-            if (!pixelAt(data + pos + (repeat ? 0 : k * bytes), pixels[i + k])) {
+            if (!store(i + k, data + pos + (repeat ? 0 : k * h.bytes))) {
                 error = "TGA colour index out of range";
                 return false;
             }
@@ -113,20 +155,6 @@ bool DecodeTga(const uint8_t* data, size_t size, Image& image, std::string& erro
         error = "truncated TGA pixels";
         return false;
     }
-
-    // Rows bottom-up unless the descriptor says top-down; right-to-left when bit 4 is set.
-    const bool topDown = (descriptor & 0x20) != 0, rightToLeft = (descriptor & 0x10) != 0;
-    ImageLevel level;
-    level.width = width;
-    level.height = height;
-    level.bytes.resize(count * 4);
-    uint32_t* out = reinterpret_cast<uint32_t*>(level.bytes.data());
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t* row = pixels.data() + size_t(topDown ? y : height - 1 - y) * width;
-        for (uint32_t x = 0; x < width; ++x) out[size_t(y) * width + x] = row[rightToLeft ? width - 1 - x : x];
-    }
-    image.format = (mapped ? paletteAlpha : alpha) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    image.levels.push_back(std::move(level));
     return true;
 }
 

@@ -2,6 +2,8 @@
 // non-blocking boxes or no display can show a dialog. Always answers IDOK.
 #include "win32/window.h"
 
+#include "printable.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -34,8 +36,10 @@ Uint32 DialogIcon(UINT type) {
 }  // namespace vxplat
 
 extern "C" int WINAPI MessageBoxA(HWND hwnd, LPCSTR text, LPCSTR caption, UINT type) {
-    std::string body = vxplat::Cp1252ToUtf8(text ? text : "");
-    std::string title = vxplat::Cp1252ToUtf8(caption ? caption : "Error");  // Windows' default caption
+    // Control bytes (a name read from a file may hold some) are shown as \xNN;
+    // "Error" is Windows' default caption.
+    std::string body = vxplat::Cp1252ToUtf8(vxplat::EscapeControls(text ? text : "").c_str());
+    std::string title = vxplat::Cp1252ToUtf8(vxplat::EscapeControls(caption ? caption : "Error").c_str());
 
     if (!vxplat::Host().nonBlockingMessageBoxes && vxplat::DisplayCanShowDialog()) {
         SDL_Window* parent = nullptr;
@@ -45,8 +49,9 @@ extern "C" int WINAPI MessageBoxA(HWND hwnd, LPCSTR text, LPCSTR caption, UINT t
             return IDOK;
     }
     // One line per box, so that logs stay greppable.
-    for (char& c : body)
-        if (c == '\n' || c == '\r') c = ' ';
+    for (std::string* part : {&title, &body})
+        for (char& c : *part)
+            if (c == '\n' || c == '\r') c = ' ';
     std::fprintf(stderr, "MessageBox: %s: %s\n", title.c_str(), body.c_str());
     std::fflush(stderr);
     return IDOK;
