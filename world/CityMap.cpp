@@ -2,38 +2,47 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
-const int kLineSize = 256;            // line buffer: 255 characters with the line end
-const int kMaxLineText = kLineSize - 2;  // characters before the line end
+const int kLineSize = 256;   // line buffer: 255 characters with the line end
 const int kFieldCount = 5;
+const int kMaxHeaderCount = 150;  // the placement slots a header count may cover
 
 // One line of a map file, without its line end (LF or CR LF).
 struct Line {
     char text[kLineSize];
     int length;
-    bool tooLong;  // longer than the buffer: the rest was skipped
+    bool tooLong;  // more than 255 characters with its line end: the rest was skipped
 };
 
 // Reads the next line; false at the end of the file. Never writes past the buffer.
 bool ReadLine(FILE* file, Line& line) {
     line.length = 0;
-    line.tooLong = false;
-    int c = 0;
-    bool any = false;
+    int characters = 0;  // read for this line, its line end included
+    int c = 0, previous = 0;
     while ((c = std::getc(file)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (line.length < kLineSize - 1)
-            line.text[line.length++] = static_cast<char>(c);
-        else
-            line.tooLong = true;
+        ++characters;
+        if (c == '\n') {
+            // CR LF counts as one character, as text mode on Windows reads it.
+            if (previous == '\r') --characters;
+            break;
+        }
+        if (line.length < kLineSize - 1) line.text[line.length++] = static_cast<char>(c);
+        previous = c;
     }
-    if (!any) return false;
+    if (characters == 0) return false;
+    // A last line without a line end may use all 255 characters.
+    line.tooLong = characters > kLineSize - 1;
     if (line.length > 0 && line.text[line.length - 1] == '\r' && !line.tooLong) --line.length;
-    if (line.length > kMaxLineText) line.tooLong = true;
     line.text[line.length] = '\0';
     return true;
 }
@@ -46,17 +55,27 @@ bool IsBlank(const Line& line) {
     return true;
 }
 
-// Copies the five comma-terminated fields of a line into their own buffers. False
-// when the line has fewer than five commas; text after the fifth comma is ignored.
-bool SplitFields(const Line& line, char fields[kFieldCount][kLineSize]) {
+// The five comma-terminated fields of a line, each in its own buffer, and whether
+// a field held a NUL byte (it then reads only up to it).
+struct Fields {
+    char text[kFieldCount][kLineSize];
+    bool nul[kFieldCount];
+};
+
+// False when the line has fewer than five commas; text after the fifth comma is ignored.
+bool SplitFields(const Line& line, Fields& fields) {
     int pos = 0;
     for (int f = 0; f < kFieldCount; ++f) {
         int end = pos;
         while (end < line.length && line.text[end] != ',') ++end;
         if (end >= line.length) return false;
         int n = 0;
-        for (int i = pos; i < end; ++i) fields[f][n++] = line.text[i];
-        fields[f][n] = '\0';
+        fields.nul[f] = false;
+        for (int i = pos; i < end; ++i) {
+            fields.nul[f] |= line.text[i] == '\0';
+            fields.text[f][n++] = line.text[i];
+        }
+        fields.text[f][n] = '\0';
         pos = end + 1;
     }
     return true;
@@ -67,7 +86,7 @@ void Warn(const char* name, int lineNumber, const char* what) {
 }
 
 // Reports a line that cannot be read as a data line; true when it is usable.
-bool CheckDataLine(const char* name, int lineNumber, const Line& line, char fields[kFieldCount][kLineSize]) {
+bool CheckDataLine(const char* name, int lineNumber, const Line& line, Fields& fields) {
     if (line.tooLong) {
         Warn(name, lineNumber, "line longer than 255 characters, skipped");
         return false;
@@ -79,10 +98,112 @@ bool CheckDataLine(const char* name, int lineNumber, const Line& line, char fiel
     return true;
 }
 
+// An integer as "%d" reads it (blanks, an optional sign, decimal digits); one
+// beyond the range of int reads as the nearest end of it. False, with `value`
+// unchanged, when the text does not start with a number.
+bool ParseInteger(const char* text, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    if (number > INT_MAX || (errno == ERANGE && number > 0))
+        value = INT_MAX;
+    else if (number < INT_MIN || errno == ERANGE)
+        value = INT_MIN;
+    else
+        value = static_cast<int>(number);
+    return true;
+}
+
+// Parses the fields of one data line with the formatted-input conventions and
+// reports, on the line's `file:line:`, each field that is not what it should be.
+// What the line then does stays as the format defines it: a field that does not
+// parse keeps the previous line's value, any other value is used as read.
+class FieldReader {
+public:
+    FieldReader(const char* name, int lineNumber, const Fields& fields, const char* const* fieldNames)
+        : m_name(name), m_line(lineNumber), m_fields(fields), m_names(fieldNames) {}
+
+    void Integer(int index, int& value) {
+        CheckNul(index);
+        if (!ParseInteger(m_fields.text[index], value)) Report(index, "is not a number; the previous line's value is kept");
+    }
+
+    // "%f"; the value must be finite, and above 0 when `positive`.
+    void Real(int index, float& value, bool positive) {
+        CheckNul(index);
+        float number = 0.0f;
+        if (std::sscanf(m_fields.text[index], "%f", &number) != 1) {
+            Report(index, "is not a number; the previous line's value is kept");
+            return;
+        }
+        value = number;
+        if (!std::isfinite(number))
+            Report(index, "is not a finite number");
+        else if (positive && !(number > 0.0f))
+            Report(index, "is not above 0");
+    }
+
+    // "%s" into a buffer of the line's size.
+    void Name(int index, char* value) {
+        CheckNul(index);
+        std::sscanf(m_fields.text[index], "%255s", value);
+    }
+
+private:
+    // Reports a NUL byte inside the field; the field is still read up to it.
+    void CheckNul(int index) {
+        if (m_fields.nul[index]) Report(index, "holds a NUL byte; it is read up to it");
+    }
+
+    void Report(int index, const char* what) {
+        char text[128];
+        std::snprintf(text, sizeof text, "field %d (%s) %s", index + 1, m_names[index], what);
+        Warn(m_name, m_line, text);
+    }
+
+    const char* m_name;
+    int m_line;
+    const Fields& m_fields;
+    const char* const* m_names;
+};
+
+const char* const kModelFieldNames[kFieldCount] = {"model number", "model file", "radius", "length", "width"};
+const char* const kPlacementFieldNames[kFieldCount] = {"model number", "x", "y", "z", "yaw"};
+
+// The placement list's header: the number of placements drawn, read as "%d".
+// `count` stays as it was when the header is not a number.
+void ReadHeaderCount(const Line& line, const char* name, int& count) {
+    if (line.tooLong) Warn(name, 1, "header longer than 255 characters; its first 255 are read");
+    if (std::memchr(line.text, '\0', line.length)) Warn(name, 1, "header holds a NUL byte; it is read up to it");
+    if (!ParseInteger(line.text, count)) {
+        Warn(name, 1, "header is not a number: no placement is drawn");
+    } else if (count < 0 || count > kMaxHeaderCount) {
+        char text[96];
+        std::snprintf(text, sizeof text, "header count %d is outside 0 to 150", count);
+        Warn(name, 1, text);
+    }
+}
+
 void ReportMissingFile(const char* path) {
     char text[320];
     std::snprintf(text, sizeof text, "Impossible d'ouvrir le fichier %s", path);
     MessageBoxA(nullptr, text, "Erreur", MB_OK);
+}
+
+// Opens a map file for reading in text mode; a path that is missing, not a plain
+// file (a folder, a pipe) or unreadable gets the message box, and null.
+FILE* OpenMapFile(const char* path) {
+    std::error_code error;
+    FILE* file = std::filesystem::is_regular_file(path, error) ? std::fopen(path, "r") : nullptr;
+    if (!file) ReportMissingFile(path);
+    return file;
+}
+
+// Closes a map file, with the message box when reading it failed part way.
+void CloseMapFile(FILE* file, const char* path) {
+    if (std::ferror(file)) ReportMissingFile(path);
+    std::fclose(file);
 }
 
 }  // namespace
@@ -98,23 +219,17 @@ void CityMap::Load(IDirect3DDevice9* device) {
 }
 
 void CityMap::LoadModels(const char* path, IDirect3DDevice9* device) {
-    FILE* file = std::fopen(path, "r");
-    if (!file) {
-        ReportMissingFile(path);
-        return;
+    if (FILE* file = OpenMapFile(path)) {
+        LoadModelsFrom(file, path, device);
+        CloseMapFile(file, path);
     }
-    LoadModelsFrom(file, path, device);
-    std::fclose(file);
 }
 
 void CityMap::LoadPlacements(const char* path) {
-    FILE* file = std::fopen(path, "r");
-    if (!file) {
-        ReportMissingFile(path);
-        return;
+    if (FILE* file = OpenMapFile(path)) {
+        LoadPlacementsFrom(file, path);
+        CloseMapFile(file, path);
     }
-    LoadPlacementsFrom(file, path);
-    std::fclose(file);
 }
 
 void CityMap::LoadModelsFrom(FILE* file, const char* name, IDirect3DDevice9* device) {
@@ -129,7 +244,7 @@ void CityMap::LoadModelsFrom(FILE* file, const char* name, IDirect3DDevice9* dev
     float radius = 0.0f;
     float length = 0.0f;
     float width = 0.0f;
-    char fields[kFieldCount][kLineSize];
+    Fields fields;
     while (ReadLine(file, line)) {
         ++lineNumber;
         if (IsBlank(line)) {
@@ -137,11 +252,12 @@ void CityMap::LoadModelsFrom(FILE* file, const char* name, IDirect3DDevice9* dev
             continue;
         }
         if (!CheckDataLine(name, lineNumber, line, fields)) continue;
-        std::sscanf(fields[0], "%d", &number);
-        std::sscanf(fields[1], "%255s", path);
-        std::sscanf(fields[2], "%f", &radius);
-        std::sscanf(fields[3], "%f", &length);
-        std::sscanf(fields[4], "%f", &width);
+        FieldReader read(name, lineNumber, fields, kModelFieldNames);
+        read.Integer(0, number);
+        read.Name(1, path);
+        read.Real(2, radius, true);
+        read.Real(3, length, true);
+        read.Real(4, width, true);
         if (number < 1 || number > kModelSlots) {
             Warn(name, lineNumber, "model number outside 1 to 100, line skipped");
             continue;
@@ -170,7 +286,7 @@ void CityMap::LoadPlacementsFrom(FILE* file, const char* name) {
     Line line;
     if (!ReadLine(file, line)) return;
     int lineNumber = 1;
-    std::sscanf(line.text, "%d", &m_placementCount);
+    ReadHeaderCount(line, name, m_placementCount);
 
     // Every non-blank data line takes the next slot, so a line's slot does not depend
     // on whether the lines before it were usable; an unusable line leaves its slot
@@ -178,7 +294,7 @@ void CityMap::LoadPlacementsFrom(FILE* file, const char* name) {
     int slot = 0;
     int number = 0;
     float x = 0.0f, y = 0.0f, z = 0.0f, yaw = 0.0f;
-    char fields[kFieldCount][kLineSize];
+    Fields fields;
     while (ReadLine(file, line)) {
         ++lineNumber;
         if (IsBlank(line)) {
@@ -191,11 +307,12 @@ void CityMap::LoadPlacementsFrom(FILE* file, const char* name) {
         }
         const int current = slot++;
         if (!CheckDataLine(name, lineNumber, line, fields)) continue;
-        std::sscanf(fields[0], "%d", &number);
-        std::sscanf(fields[1], "%f", &x);
-        std::sscanf(fields[2], "%f", &y);
-        std::sscanf(fields[3], "%f", &z);
-        std::sscanf(fields[4], "%f", &yaw);
+        FieldReader read(name, lineNumber, fields, kPlacementFieldNames);
+        read.Integer(0, number);
+        read.Real(1, x, false);
+        read.Real(2, y, false);
+        read.Real(3, z, false);
+        read.Real(4, yaw, false);
         if (number < 1 || number > kModelSlots) {
             Warn(name, lineNumber, "model number outside 1 to 100, placement left empty");
             continue;
@@ -212,7 +329,7 @@ void CityMap::LoadPlacementsFrom(FILE* file, const char* name) {
         m_placementFilled[current] = true;
     }
 
-    if (m_placementCount > slot) {
+    if (m_placementCount > slot && m_placementCount <= kMaxHeaderCount) {
         char text[96];
         std::snprintf(text, sizeof text, "header announces %d placements, %d lines read", m_placementCount, slot);
         Warn(name, 1, text);

@@ -3,7 +3,12 @@
 
 #include <vxhost.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -71,7 +76,9 @@ TEST_F(CityLoad, ModelListFieldRules) {
         "3,objets/a.x,x,,7.5,\n"                         // unparsable fields keep line 3's values
         "4,  objets/b.x,1,2,3,",                         // last line without line end
         "0\n");
-    EXPECT_EQ(log.find(".ldo:"), std::string::npos) << log;
+    const std::string ldo = Path("city.ldo");
+    EXPECT_EQ(log, ldo + ":4: field 3 (radius) is not a number; the previous line's value is kept\n" + ldo +
+                       ":4: field 4 (length) is not a number; the previous line's value is kept\n");
     struct Slot { int index; float radius, length, width; };
     const Slot slots[] = {{0, 14.5f, 20.0f, 16.0f}, {1, 9.0f, 12.0f, 10.0f}, {2, 9.0f, 12.0f, 7.5f}, {3, 1, 2, 3}};
     for (const Slot& s : slots) {
@@ -175,15 +182,105 @@ TEST_F(CityLoad, MissingMeshStillCollides) {
     EXPECT_TRUE(device.Draws().empty());   // ... and nothing is drawn
 }
 
-TEST_F(CityLoad, MissingFilesGiveOneMessageEachAndAnEmptyCity) {
-    testing::internal::CaptureStderr();
-    city->LoadModels(Path("none.ldo").c_str(), &device);
-    city->LoadPlacements(Path("none.map").c_str());
-    const std::string log = testing::internal::GetCapturedStderr();
-    const std::string ldo = "MessageBox: Erreur: Impossible d'ouvrir le fichier " + Path("none.ldo");
-    const std::string map = "MessageBox: Erreur: Impossible d'ouvrir le fichier " + Path("none.map");
-    EXPECT_NE(log.find(ldo), std::string::npos) << log;
-    EXPECT_NE(log.find(map), std::string::npos) << log;
-    EXPECT_EQ(city->GetPlacementCount(), 0);
-    EXPECT_EQ(Drawn(), 0);
+// A 255-character buffer holds the line end too: CR LF counts as one, and a last
+// line without a line end may use all 255.
+TEST_F(CityLoad, LinesUpTo255CharactersWithTheirLineEnd) {
+    struct Case {
+        int length;        // characters before the line end
+        const char* end;   // "" for a last line without one
+        bool loaded;
+    } cases[] = {
+        {254, "\n", true},   {255, "\n", false}, {256, "\n", false},
+        {254, "", true},     {255, "", true},    {256, "", false},
+        {254, "\r\n", true}, {255, "\r\n", false},
+    };
+    for (const Case& c : cases) {
+        std::string line = "1,objets/a.x,15,20,16,";  // padded after the last comma
+        line += std::string(c.length - line.size(), 'x');
+        city = std::make_unique<CityMap>();
+        const std::string log = Load("1\n" + line + c.end, "0\n");
+        EXPECT_EQ(city->IsModelLoaded(0), c.loaded) << c.length << " + " << std::strlen(c.end) << "\n" << log;
+        EXPECT_EQ(log.find("longer than 255") == std::string::npos, c.loaded) << log;
+    }
+}
+
+// Values a downloaded city may hold that the format does not: each gets its
+// file:line: message; the line still does what the format says (a value that
+// parses is used as read, one that does not keeps the previous line's).
+TEST_F(CityLoad, SuspectFieldsAreReported) {
+    const std::string nul = std::string("1,2") + '\0' + "4.00,0,0,0,\n";
+    struct Case {
+        const char* what;
+        std::string models, placements;
+        const char* message;  // after "<file>:<line>: "
+        float radius, x;      // of model 1 and placement 0 afterwards (NaN: not a number)
+    } cases[] = {
+        {"NaN radius", "1\n1,objets/a.x,nan,20,16,\n", "1\n1,0,0,0,0,\n",
+         "city.ldo:2: field 3 (radius) is not a finite number", NAN, 0},
+        {"infinite length", "1\n1,objets/a.x,15,inf,16,\n", "0\n", "city.ldo:2: field 4 (length) is not a finite number",
+         15, 0},
+        {"width beyond a float", "1\n1,objets/a.x,15,20,1e309,\n", "0\n",
+         "city.ldo:2: field 5 (width) is not a finite number", 15, 0},
+        {"radius 0", "1\n1,objets/a.x,0,20,16,\n", "0\n", "city.ldo:2: field 3 (radius) is not above 0", 0, 0},
+        {"negative width", "1\n1,objets/a.x,15,20,-3,\n", "0\n", "city.ldo:2: field 5 (width) is not above 0", 15, 0},
+        {"NUL in a number", "1\n1,objets/a.x,1" + std::string(1, '\0') + "4.5,20,16,\n", "0\n",
+         "city.ldo:2: field 3 (radius) holds a NUL byte", 1, 0},
+        {"NaN position", kTwoModels, "1\n1,nan,0,0,0,\n", "city.map:2: field 2 (x) is not a finite number", 14.5f,
+         NAN},
+        {"infinite yaw", kTwoModels, "1\n1,5,0,0,-inf,\n", "city.map:2: field 5 (yaw) is not a finite number", 14.5f,
+         5},
+        {"NUL in a position", kTwoModels, "1\n" + nul, "city.map:2: field 2 (x) holds a NUL byte", 14.5f, 2},
+        {"negative header", kTwoModels, "-4\n1,3,0,0,0,\n", "city.map:1: header count -4 is outside 0 to 150", 14.5f,
+         3},
+        {"header above 150", kTwoModels, "151\n1,3,0,0,0,\n", "city.map:1: header count 151 is outside 0 to 150",
+         14.5f, 3},
+        {"header beyond int", kTwoModels, "99999999999\n1,3,0,0,0,\n",
+         "city.map:1: header count 2147483647 is outside 0 to 150", 14.5f, 3},
+        {"header not a number", kTwoModels, "many\n1,3,0,0,0,\n", "city.map:1: header is not a number", 14.5f, 3},
+    };
+    for (const Case& c : cases) {
+        city = std::make_unique<CityMap>();
+        const std::string log = Load(c.models, c.placements);
+        EXPECT_NE(log.find(std::string("/") + c.message), std::string::npos) << c.what << "\n" << log;
+        const float radius = city->Model(0).GetRadius(), x = city->Placement(0).GetPosition().x;
+        if (std::isnan(c.radius)) {
+            EXPECT_TRUE(std::isnan(radius)) << c.what;
+        } else {
+            EXPECT_EQ(radius, c.radius) << c.what;
+        }
+        if (std::isnan(c.x)) {
+            EXPECT_TRUE(std::isnan(x)) << c.what;
+        } else {
+            EXPECT_EQ(x, c.x) << c.what;
+        }
+    }
+    // The header is kept as read; beyond int it reads as the largest.
+    city = std::make_unique<CityMap>();
+    Load(kTwoModels, "99999999999\n1,3,0,0,0,\n");
+    EXPECT_EQ(city->GetPlacementCount(), 2147483647);
+    EXPECT_EQ(Drawn(), 1);
+}
+
+// A list that is missing, a folder or a pipe gets the same message box, and the
+// city stays empty.
+TEST_F(CityLoad, ListsThatCannotBeReadGiveOneMessageEach) {
+    ASSERT_EQ(mkdir(Path("folder.ldo").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(Path("pipe.map").c_str(), 0600), 0);
+    struct Case {
+        const char* models;
+        const char* placements;
+    } cases[] = {{"none.ldo", "none.map"}, {"folder.ldo", "pipe.map"}};
+    for (const Case& c : cases) {
+        city = std::make_unique<CityMap>();
+        testing::internal::CaptureStderr();
+        city->LoadModels(Path(c.models).c_str(), &device);
+        city->LoadPlacements(Path(c.placements).c_str());
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log, "MessageBox: Erreur: Impossible d'ouvrir le fichier " + Path(c.models) +
+                           "\nMessageBox: Erreur: Impossible d'ouvrir le fichier " + Path(c.placements) + "\n");
+        EXPECT_EQ(city->GetPlacementCount(), 0);
+        EXPECT_EQ(Drawn(), 0);
+    }
+    rmdir(Path("folder.ldo").c_str());
+    std::remove(Path("pipe.map").c_str());
 }
