@@ -110,6 +110,32 @@ Mesh {
     EXPECT_EQ(m.normals[4 * 3 + 1], 1.0f);
 }
 
+// A second MeshNormals (or MeshMaterialList) block of a mesh replaces the first
+// whole: its normals are indexed by its own faces.
+TEST(XFileReader, ASecondNormalsOrMaterialListBlockReplacesTheFirst) {
+    const char* text = R"(xof 0303txt 0032
+Mesh {
+  4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;
+  2; 3;0,1,2;, 3;0,2,3;;
+  MeshNormals { 1; 0;0;-1;; 2; 3;0,0,0;, 3;0,0,0;; }
+  MeshNormals { 2; 1;0;0;, 0;1;0;; 2; 3;1,1,1;, 3;0,0,0;; }
+  MeshMaterialList { 1; 2; 0, 0;; Material { 1;0;0;1;; 0; 0;0;0;; 0;0;0;; } }
+  MeshMaterialList { 1; 2; 0, 0;; Material { 0;1;0;1;; 0; 0;0;0;; 0;0;0;; } }
+})";
+    XMeshData m;
+    ASSERT_TRUE(ReadText(text, m));
+    ASSERT_EQ(m.TriangleCount(), 2u);
+    for (size_t corner = 0; corner < 6; ++corner) {
+        const float* n = &m.normals[size_t(m.indices[corner]) * 3];
+        const bool first = corner < 3;  // face 0 takes normal 1, face 1 normal 0 of the second block
+        EXPECT_EQ(n[0], first ? 0.0f : 1.0f) << corner;
+        EXPECT_EQ(n[1], first ? 1.0f : 0.0f) << corner;
+        EXPECT_EQ(n[2], 0.0f) << corner;
+    }
+    ASSERT_EQ(m.materials.size(), 1u);
+    EXPECT_EQ(m.materials[0].material.Diffuse.g, 1.0f);
+}
+
 TEST(XFileReader, NormalsFollowTheFrameRotationAndStayUnitLength) {
     // Frame: scale 3 and a quarter turn about z: x -> y.
     const char* text = R"(xof 0303txt 0032
