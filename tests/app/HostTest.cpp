@@ -87,6 +87,12 @@ TEST(Win32, NonBlockingMessageBoxIsOneUtf8LineOnStderr) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(err, "MessageBox: Erreur: Impossible d'ouvrir le fichier d\xC3\xA9j\xC3\xA0 vu\n");
+
+    // Control bytes (a name from a file) cannot clear the terminal or forge a line.
+    testing::internal::CaptureStderr();
+    MessageBoxA(NULL, "maps/\x1B[2J\r\nMessageBox: x\a.ldo", "Erreur\x1B", MB_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "MessageBox: Erreur\\x1B: maps/\\x1B[2J  MessageBox: x\\x07.ldo\n");
 }
 
 TEST(Win32, PixelsPerInchAndSmallServices) {
