@@ -104,7 +104,12 @@ public:
     }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
-    bool Ok() const { return m_pixels.bits != nullptr; }
+    // Whether the level is locked; if not, `error` says so.
+    bool Ok(std::string& error) const {
+        if (m_pixels.bits) return true;
+        error = "cannot lock mip level " + std::to_string(m_level);
+        return false;
+    }
     const Pixels& Get() const { return m_pixels; }
 
 private:
@@ -123,10 +128,7 @@ bool CopyBlocks(const uint8_t* data, const ImageInfo& info, const TextureShape& 
     for (uint32_t l = 0; l < shape.levels; ++l) {
         const uint32_t w = LevelSide(shape.width, l), h = LevelSide(shape.height, l);
         Locked level(memory, l, false, w, h);
-        if (!level.Ok()) {
-            error = "cannot lock mip level " + std::to_string(l);
-            return false;
-        }
+        if (!level.Ok(error)) return false;
         size_t bytes = 0;
         const uint8_t* blocks = DdsBlocks(data, info, l, bytes);
         const size_t rowBytes = DxtLevelSize(shape.format, w, 4);
@@ -153,10 +155,7 @@ bool Fill(const uint8_t* data, size_t size, const ImageInfo& info, const Texture
     for (uint32_t l = 0; l < shape.levels; ++l) {
         const uint32_t w = LevelSide(shape.width, l), h = LevelSide(shape.height, l);
         Locked level(memory, l, false, w, h);
-        if (!level.Ok()) {
-            error = "cannot lock mip level " + std::to_string(l);
-            return false;
-        }
+        if (!level.Ok(error)) return false;
         Buffer next;
         const Pixels* target = &level.Get();  // where this level's 32-bit pixels go
         if (!inPlace) {
@@ -174,10 +173,7 @@ bool Fill(const uint8_t* data, size_t size, const ImageInfo& info, const Texture
             }
         } else if (inPlace) {
             Locked above(memory, l - 1, true, LevelSide(shape.width, l - 1), LevelSide(shape.height, l - 1));
-            if (!above.Ok()) {
-                error = "cannot lock mip level " + std::to_string(l - 1);
-                return false;
-            }
+            if (!above.Ok(error)) return false;
             HalfSize(above.Get(), *target);
         } else {
             HalfSize(current.pixels, *target);
