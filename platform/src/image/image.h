@@ -5,9 +5,10 @@
 //
 // Promises of every reader here, which any other implementation (another
 // platform's decoders) must keep: nothing is read outside `data`; nothing is
-// written outside the `height` rows of `pitch` bytes given; a size above
-// kMaxImageSide is refused; a failure returns false with one reason in `error`
-// and never throws (out of memory included).
+// written outside the rows of `pitch` bytes given for the picture's height; a
+// size above kMaxImageSide is refused; a failure returns false with one reason in
+// `error`. ReadImageInfo, DecodeImageLevel, DecodePicture and FillTextureLevels
+// never throw (out of memory is a failure like any other).
 #pragma once
 
 #include <d3d9.h>
