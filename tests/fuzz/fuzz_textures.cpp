@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vxplat::TextureShape shape = vxplat::ShapeOfTexture(info);
     // Keep each run quick: big pictures are valid but slow to fill. Their headers
     // have been checked above all the same.
-    if (uint64_t(shape.width) * shape.height > (1u << 20)) return 0;
+    if (uint64_t(shape.width) * shape.height > (1u << 16)) return 0;
     for (int fallback = 0; fallback < 2; ++fallback) {
         PlainLevels levels(shape);
         vxplat::FillTextureLevels(data, size, info, shape, levels, error);

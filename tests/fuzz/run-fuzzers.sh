@@ -26,12 +26,14 @@ testdata="$(cd "$here/../../.." && pwd)/shared/testdata"
 work="$(mktemp -d "${TMPDIR:-/tmp}/varnex-fuzz.XXXXXX")"
 python3 "$here/seeds.py" "$work/seeds"
 
-# Longest input (bytes), memory per input: largest allocation and resident set (MB).
+# Longest input (bytes), memory per input: largest allocation and resident set (MB);
+# whether inputs may take the longest length from the start (otherwise libFuzzer
+# lets it grow slowly).
 limits() {
   case "$1" in
-    fuzz_xfile) echo "262144 512 1024" ;;       # room for counts against the rest of the file
-    fuzz_textures) echo "262144 256 1024" ;;    # headers declaring more than their data holds
-    *) echo "65536 64 1024" ;;                  # the city lists: 150 lines of 255 characters
+    fuzz_xfile) echo "262144 512 1024 0" ;;       # room for counts against the rest of the file
+    fuzz_textures) echo "262144 256 1024 0" ;;    # headers declaring more than their data holds
+    *) echo "65536 64 1024 100" ;;                # the city lists: 150 lines of 255 characters
   esac
 }
 
@@ -43,7 +45,7 @@ fi
 summary=()
 for target in "${targets[@]}"; do
   name="$(basename "$target")"
-  read -r max_len malloc_mb rss_mb < <(limits "$name")
+  read -r max_len malloc_mb rss_mb len_control < <(limits "$name")
   seeds=("$work/seeds/$name")
   case "$name" in
     fuzz_xfile) [ -d "$testdata/x" ] && seeds+=("$testdata/x") ;;
@@ -62,8 +64,9 @@ for target in "${targets[@]}"; do
   echo "== $name (${seconds}s, inputs up to $max_len bytes, $malloc_mb MB per allocation, $rss_mb MB resident)"
   set +e
   (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$target" "${seed[@]}" -max_total_time="$seconds" -max_len="$max_len" -malloc_limit_mb="$malloc_mb" \
-    -rss_limit_mb="$rss_mb" -timeout=10 -close_fd_mask=2 -print_final_stats=1 "${dict[@]}" \
+    "$target" "${seed[@]}" -max_total_time="$seconds" -max_len="$max_len" -len_control="$len_control" \
+    -malloc_limit_mb="$malloc_mb" -rss_limit_mb="$rss_mb" -timeout=10 -close_fd_mask=2 -print_final_stats=1 \
+    "${dict[@]}" \
     "$corpus" "${seeds[@]}" >"$work/$name.log" 2>&1)
   status=$?
   set -e
