@@ -1,7 +1,6 @@
 // Windows-1252 to UTF-8, for message boxes, window titles and fonts; escaping of
 // bytes that must not reach a terminal.
 #include "text.h"
-#include "printable.h"
 
 namespace vxplat {
 

@@ -17,6 +17,24 @@
 
 namespace {
 
+// Level 0 as the texture loader asks for it: the header, then the pixels.
+struct Decoded {
+    vxplat::ImageInfo info;
+    std::vector<uint8_t> bytes;  // B, G, R, A
+};
+
+bool Decode(bool jpeg, const std::vector<uint8_t>& data, Decoded& out, std::string& error) {
+    out = Decoded();
+    if (!(jpeg ? vxplat::JpegInfo : vxplat::PngInfo)(data.data(), data.size(), out.info, error)) return false;
+    out.bytes.resize(size_t(out.info.width) * out.info.height * 4);
+    const size_t pitch = size_t(out.info.width) * 4;
+    if ((jpeg ? vxplat::DecodeJpeg : vxplat::DecodePng)(data.data(), data.size(), out.info, out.bytes.data(), pitch,
+                                                         error))
+        return true;
+    out.bytes.clear();
+    return false;
+}
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -30,11 +48,10 @@ TEST(StbDecode, JpegTexelsWithinThreeLevelsOfLibjpegTurbo) {
         SCOPED_TRACE(file);
         const std::vector<uint8_t> data = ReadFile(file);
         ASSERT_FALSE(data.empty());
-        vxplat::Image image;
+        Decoded image;
         std::string error;
-        ASSERT_TRUE(vxplat::DecodeJpeg(data.data(), data.size(), image, error)) << error;
-        ASSERT_EQ(image.format, D3DFMT_X8R8G8B8);
-        ASSERT_EQ(image.levels.size(), 1u);
+        ASSERT_TRUE(Decode(true, data, image, error)) << error;
+        ASSERT_EQ(image.info.format, D3DFMT_X8R8G8B8);
 
         tjhandle tj = tjInitDecompress();
         int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -44,11 +61,11 @@ TEST(StbDecode, JpegTexelsWithinThreeLevelsOfLibjpegTurbo) {
         ASSERT_EQ(tjDecompress2(tj, data.data(), static_cast<unsigned long>(data.size()), expected.data(), width, 0,
                                 height, TJPF_BGRA, 0), 0);
         tjDestroy(tj);
-        ASSERT_EQ(image.levels[0].width, uint32_t(width));
-        ASSERT_EQ(image.levels[0].height, uint32_t(height));
+        ASSERT_EQ(image.info.width, uint32_t(width));
+        ASSERT_EQ(image.info.height, uint32_t(height));
         int largest = 0;
         for (size_t i = 0; i < expected.size(); ++i)
-            largest = std::max(largest, std::abs(int(expected[i]) - int(image.levels[0].bytes[i])));
+            largest = std::max(largest, std::abs(int(expected[i]) - int(image.bytes[i])));
         EXPECT_LE(largest, 3) << "B, G, R and A (255) as libjpeg-turbo decodes them, give or take its rounding";
     }
 }
@@ -92,15 +109,14 @@ TEST(StbDecode, PngTexelsExactAndAlphaDecidesTheFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        vxplat::Image image;
+        Decoded image;
         std::string error;
-        ASSERT_TRUE(vxplat::DecodePng(c.png.data(), c.png.size(), image, error)) << error;
-        EXPECT_EQ(image.format, c.format);
-        ASSERT_EQ(image.levels.size(), 1u);
-        ASSERT_EQ(image.levels[0].bytes.size(), 16u);
+        ASSERT_TRUE(Decode(false, c.png, image, error)) << error;
+        EXPECT_EQ(image.info.format, c.format);
+        ASSERT_EQ(image.bytes.size(), 16u);
         const std::string what = c.what;
         for (int i = 0; i < 4; ++i) {
-            const uint8_t* p = &image.levels[0].bytes[i * 4];  // B, G, R, A
+            const uint8_t* p = &image.bytes[i * 4];  // B, G, R, A
             const uint8_t* q = &rgba[i * 4];                     // R, G, B, A
             const bool grey = what == "grey", alpha = what == "RGBA";
             EXPECT_EQ(p[2], q[0]);
@@ -132,14 +148,12 @@ TEST(StbDecode, DamagedFilesAreRefusedWithOneReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        vxplat::Image image;
+        Decoded image;
         std::string error;
-        const bool ok = c.jpeg ? vxplat::DecodeJpeg(c.data.data(), c.data.size(), image, error)
-                               : vxplat::DecodePng(c.data.data(), c.data.size(), image, error);
-        EXPECT_FALSE(ok);
+        EXPECT_FALSE(Decode(c.jpeg, c.data, image, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_TRUE(image.levels.empty());
+        EXPECT_TRUE(image.bytes.empty());
     }
 }
 

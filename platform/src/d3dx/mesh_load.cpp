@@ -6,7 +6,7 @@
 
 #include "d3dx/mesh.h"
 #include "paths.h"
-#include "printable.h"
+#include "text.h"
 #include "xfile/xfile.h"
 
 namespace {

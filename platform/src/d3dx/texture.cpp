@@ -9,7 +9,7 @@
 
 #include "image/image.h"
 #include "paths.h"
-#include "printable.h"
+#include "text.h"
 
 namespace {
 

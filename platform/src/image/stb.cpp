@@ -1,7 +1,8 @@
 // JPEG (baseline and progressive) and PNG through stb_image, where libjpeg-turbo
 // and libpng are not at hand (the Windows build). Same results as jpeg.cpp and
 // png.cpp: a JPEG becomes X8R8G8B8; a PNG with an alpha channel, transparency or a
-// palette A8R8G8B8, any other X8R8G8B8.
+// palette A8R8G8B8, any other X8R8G8B8. stb_image decodes into a buffer of its own,
+// so here a picture costs one copy of itself beside its texture while it loads.
 #include "image/image.h"
 
 #include <climits>
@@ -57,9 +58,9 @@ bool PngHasAlpha(const uint8_t* data, size_t size) {
     return false;
 }
 
-// Decodes to 0xAARRGGBB pixels; `kind` names the format in messages.
-bool Decode(const uint8_t* data, size_t size, const char* kind, D3DFORMAT format, Image& image, std::string& error) {
-    image = Image();
+// The header's size and the texture format; `kind` names the format in messages.
+bool Info(const uint8_t* data, size_t size, const char* kind, D3DFORMAT format, ImageInfo& info, std::string& error) {
+    info = ImageInfo();
     if (size > size_t(INT_MAX)) {
         error = std::string("invalid ") + kind + ": file too large";
         return false;
@@ -73,35 +74,61 @@ bool Decode(const uint8_t* data, size_t size, const char* kind, D3DFORMAT format
         error = "unsupported size " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
-    stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
+    info.width = static_cast<uint32_t>(width);
+    info.height = static_cast<uint32_t>(height);
+    info.format = format;
+    return true;
+}
+
+// Decodes to 0xAARRGGBB pixels at the caller's pitch. stb_image makes a picture of
+// its own first, R, G, B, A; it is copied row by row and freed.
+bool Decode(const uint8_t* data, size_t size, const char* kind, const ImageInfo& info, uint8_t* pixels, size_t pitch,
+            std::string& error) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgba = size > size_t(INT_MAX)
+                        ? nullptr
+                        : stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (!rgba) {
         error = std::string("corrupt ") + kind + ": " + stbi_failure_reason();
         return false;
     }
-    ImageLevel level;
-    level.width = static_cast<uint32_t>(width);
-    level.height = static_cast<uint32_t>(height);
-    level.bytes.resize(size_t(width) * height * 4);
-    for (size_t i = 0; i < level.bytes.size(); i += 4) {  // R, G, B, A to B, G, R, A
-        level.bytes[i] = rgba[i + 2];
-        level.bytes[i + 1] = rgba[i + 1];
-        level.bytes[i + 2] = rgba[i];
-        level.bytes[i + 3] = rgba[i + 3];
+    const bool sameSize = uint32_t(width) == info.width && uint32_t(height) == info.height;
+    if (sameSize) {
+        for (uint32_t y = 0; y < info.height; ++y) {
+            const stbi_uc* in = rgba + size_t(y) * info.width * 4;
+            uint8_t* out = pixels + y * pitch;
+            for (uint32_t x = 0; x < info.width * 4; x += 4) {  // R, G, B, A to B, G, R, A
+                out[x] = in[x + 2];
+                out[x + 1] = in[x + 1];
+                out[x + 2] = in[x];
+                out[x + 3] = in[x + 3];
+            }
+        }
+    } else {
+        error = std::string("corrupt ") + kind + ": its size changed";
     }
     stbi_image_free(rgba);
-    image.format = format;
-    image.levels.push_back(std::move(level));
-    return true;
+    return sameSize;
 }
 
 }  // namespace
 
-bool DecodeJpeg(const uint8_t* data, size_t size, Image& image, std::string& error) {
-    return Decode(data, size, "JPEG", D3DFMT_X8R8G8B8, image, error);
+bool JpegInfo(const uint8_t* data, size_t size, ImageInfo& info, std::string& error) {
+    return Info(data, size, "JPEG", D3DFMT_X8R8G8B8, info, error);
 }
 
-bool DecodePng(const uint8_t* data, size_t size, Image& image, std::string& error) {
-    return Decode(data, size, "PNG", PngHasAlpha(data, size) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, image, error);
+bool DecodeJpeg(const uint8_t* data, size_t size, const ImageInfo& info, uint8_t* pixels, size_t pitch,
+                std::string& error) {
+    return Decode(data, size, "JPEG", info, pixels, pitch, error);
+}
+
+bool PngInfo(const uint8_t* data, size_t size, ImageInfo& info, std::string& error) {
+    return Info(data, size, "PNG", PngHasAlpha(data, size) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, info, error);
+}
+
+bool DecodePng(const uint8_t* data, size_t size, const ImageInfo& info, uint8_t* pixels, size_t pitch,
+               std::string& error) {
+    return Decode(data, size, "PNG", info, pixels, pitch, error);
 }
 
 }  // namespace vxplat

@@ -2,7 +2,7 @@
 // non-blocking boxes or no display can show a dialog. Always answers IDOK.
 #include "win32/window.h"
 
-#include "printable.h"
+#include "text.h"
 
 #include <cstdio>
 #include <cstring>
