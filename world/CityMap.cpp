@@ -124,6 +124,7 @@ public:
     FieldReader(const char* name, int lineNumber, const Fields& fields, const char* const* fieldNames)
         : m_name(name), m_line(lineNumber), m_fields(fields), m_names(fieldNames) {}
 
+    // "%d".
     void Integer(int index, int& value) {
         CheckNul(index);
         if (!ParseInteger(m_fields.text[index], value)) Report(index, "is not a number; the previous line's value is kept");
