@@ -57,6 +57,18 @@ void ScriptPadButton(int frame, PadButton button, bool down);
 // hidden, so that a run does not depend on what is plugged in.
 void UseVirtualControllersOnly(bool only);
 
+// Sound on the fixed clock: DirectSound opens no audio device, and after every
+// Present the mixer produces that frame's share of its output (the frame's elapsed
+// time at kSoundRate, stereo 16-bit, left first) and hands it to `sink` (which may be
+// empty: mixed and dropped). Frames run while no DirectSound object is open give
+// silence, so the output always lasts as long as the frames. Without a fixed clock a
+// frame counts as 1/60 s.
+const int kSoundRate = 44100;
+void UseFixedClockSound(std::function<void(const int16_t* stereo, int frames)> sink);
+
+// As on a machine without any audio device: DirectSoundCreate8 answers DSERR_NODRIVER.
+void UseNoSoundDevice(bool none);
+
 // The picture of the last presented frame, RGBA, top row first.
 bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);
 

@@ -18,7 +18,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OURS = os.path.join(ROOT, "platform", "include")
-HEADERS = ["windows.h", "mmsystem.h", "d3d9.h", "d3dx9.h", "dinput.h"]
+HEADERS = ["windows.h", "mmsystem.h", "d3d9.h", "d3dx9.h", "dinput.h", "dsound.h"]
 CROSS_DEFINES = ["-DNOMINMAX", "-DDIRECTINPUT_VERSION=0x0800"]  # as the WIN32 build
 
 # Differences we know and accept, each with its reason.

@@ -1,5 +1,6 @@
 // Contract between the modules of the Linux platform layer (window and messages,
-// Direct3D device, DirectInput, D3DX). Nothing outside platform/src includes it.
+// Direct3D device, DirectInput, DirectSound, D3DX). Nothing outside platform/src
+// includes it.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -36,6 +37,11 @@ struct HostState {
     std::vector<PadChange> padScript;
     size_t padApplied = 0;
     bool virtualControllersOnly = false;
+    // Sound: mixed on the fixed clock at every Present (no audio device), or no device at all.
+    bool fixedClockSound = false;
+    std::function<void(const int16_t*, int)> soundSink;
+    double soundCarry = 0.0;         // fraction of a sample frame owed to the next frame
+    bool noSoundDevice = false;
 };
 HostState& Host();
 
@@ -60,5 +66,13 @@ void ChooseFixedClock(double step, LONGLONG* frequency, LONGLONG* perCall);
 void NotifyPresent();
 // The device registers how to read its last presented picture (RGBA, top row first).
 void SetBackBufferReader(std::function<bool(std::vector<uint8_t>&, int&, int&)> reader);
+
+// Sound layer. Output rate of the mixer, stereo 16-bit.
+const int kMixRate = 44100;
+// Mixes `frames` stereo frames of every playing buffer into `out`, as the audio device
+// pulls them; silence while no DirectSound object is open.
+void MixSound(int16_t* out, int frames);
+// With fixed-clock sound: mixes the share of the frame just presented for the host's sink.
+void MixFixedClockFrame();
 
 }  // namespace vxplat

@@ -26,6 +26,7 @@ std::function<bool(std::vector<uint8_t>&, int&, int&)>& BackBufferReader() {
 void NotifyPresent() {
     HostState& h = Host();
     int frame = h.presentCount++;  // the next frame's reads see the new count
+    if (h.fixedClockSound) MixFixedClockFrame();  // the frame's sound, before the host looks at it
     if (h.onPresent) h.onPresent(frame);
 }
 
@@ -65,6 +66,14 @@ bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) {
 }
 
 int PresentCount() { return Host().presentCount; }
+
+void UseFixedClockSound(std::function<void(const int16_t* stereo, int frames)> sink) {
+    Host().fixedClockSound = true;
+    Host().soundSink = std::move(sink);
+    Host().soundCarry = 0.0;
+}
+
+void UseNoSoundDevice(bool none) { Host().noSoundDevice = none; }
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;

@@ -1,0 +1,94 @@
+// The voices and their mix (see mixer.h for the rules reproduced).
+#include "dsound/mixer.h"
+
+#include <dsound.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vxplat {
+
+namespace {
+
+std::vector<SoundVoice*>& Voices() {
+    static std::vector<SoundVoice*> voices;
+    return voices;
+}
+
+// Gain of an attenuation in hundredths of a decibel; the bottom of the range is silence.
+float Gain(LONG hundredthsDb) {
+    if (hundredthsDb <= DSBVOLUME_MIN) return 0.0f;
+    return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
+}
+
+// Sample `channel` of frame `frame`, full scale 1.0.
+float Sample(const SoundVoice& v, DWORD frame, int channel) {
+    const uint8_t* p = v.samples->data() + static_cast<size_t>(frame) * v.format.nBlockAlign;
+    if (v.format.wBitsPerSample == 8) return (static_cast<int>(p[channel]) - 128) * (1.0f / 128.0f);
+    int16_t s;
+    std::memcpy(&s, p + 2 * channel, sizeof s);
+    return s * (1.0f / 32768.0f);
+}
+
+void MixVoice(SoundVoice& v, float* sum, int frames) {
+    const uint64_t end = static_cast<uint64_t>(v.frames) << 32;
+    const uint64_t step = (static_cast<uint64_t>(v.frequency) << 32) / kMixRate;
+    const bool stereo = v.format.nChannels == 2;
+    for (int i = 0; i < frames; ++i) {
+        if (v.cursor >= end) {
+            if (!v.looping) {
+                v.playing = false;
+                v.cursor = end;
+                return;
+            }
+            v.cursor %= end;
+        }
+        const DWORD frame = static_cast<DWORD>(v.cursor >> 32);
+        const float t = static_cast<float>(v.cursor & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+        DWORD next = frame + 1;
+        const bool hasNext = next < v.frames || v.looping;
+        if (next >= v.frames) next = 0;
+        float left = Sample(v, frame, 0);
+        left += ((hasNext ? Sample(v, next, 0) : 0.0f) - left) * t;
+        float right = left;
+        if (stereo) {
+            right = Sample(v, frame, 1);
+            right += ((hasNext ? Sample(v, next, 1) : 0.0f) - right) * t;
+        }
+        sum[2 * i] += left * v.gainLeft;
+        sum[2 * i + 1] += right * v.gainRight;
+        v.cursor += step;
+    }
+    // A one-shot whose last frame went out in this call stops now, not on the next.
+    if (!v.looping && v.cursor >= end) {
+        v.playing = false;
+        v.cursor = end;
+    }
+}
+
+}  // namespace
+
+std::mutex& SoundLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void AddVoice(SoundVoice* voice) { Voices().push_back(voice); }
+
+void RemoveVoice(SoundVoice* voice) {
+    std::vector<SoundVoice*>& voices = Voices();
+    voices.erase(std::remove(voices.begin(), voices.end(), voice), voices.end());
+}
+
+void UpdateGains(SoundVoice& voice) {
+    voice.gainLeft = Gain(voice.volume - std::max<LONG>(0, voice.pan));
+    voice.gainRight = Gain(voice.volume - std::max<LONG>(0, -voice.pan));
+}
+
+void MixVoices(float* sum, int frames) {
+    for (SoundVoice* voice : Voices())
+        if (voice->playing) MixVoice(*voice, sum, frames);
+}
+
+}  // namespace vxplat

@@ -1,0 +1,67 @@
+// The software mixer behind our DirectSound: every secondary buffer is a voice, and
+// the output (SDL's audio callback, or the host's fixed clock) pulls the sum of the
+// playing voices at kMixRate, stereo 16-bit. Shared by the dsound/*.cpp files only.
+//
+// What a voice reproduces of a DirectSound buffer:
+// - Frequency: the play cursor advances by frequency / kMixRate sample frames per
+//   output frame, between which it interpolates linearly (pitch and speed change
+//   together; no filter against aliasing when a buffer is played far above the rate).
+// - Volume and pan in hundredths of a decibel: gain 10^(dB / 20), the volume on both
+//   channels, a positive pan attenuating the left channel by that much and a
+//   negative one the right. DSBVOLUME_MIN, and any channel at -100 dB or below, is
+//   silent; there is no amplification above 0 dB.
+// - Mono samples go to both channels; stereo ones left to left and right to right.
+//   8-bit samples are unsigned (128 is silence), 16-bit ones signed.
+// - A looping voice wraps to its first frame, interpolating across the seam; a
+//   one-shot interpolates its last frame towards silence, then stops with its play
+//   cursor at the end of the buffer, where it stays until moved.
+#pragma once
+
+#include <mmsystem.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "internal.h"
+
+namespace vxplat {
+
+struct SoundVoice {
+    std::shared_ptr<std::vector<uint8_t>> samples;  // shared with duplicates
+    WAVEFORMATEX format = {};
+    DWORD frames = 0;          // whole sample frames in the buffer
+    uint64_t cursor = 0;       // play position in frames, 32.32 fixed point
+    DWORD frequency = 0;       // Hz
+    LONG volume = 0;           // hundredths of a dB, -10000..0
+    LONG pan = 0;              // hundredths of a dB, -10000..10000
+    bool playing = false;
+    bool looping = false;
+    float gainLeft = 1.0f;     // from volume and pan (UpdateGains)
+    float gainRight = 1.0f;
+};
+
+// Guards every voice and the voice list: held by the buffers' methods on the game's
+// thread and by the mix on the audio thread.
+std::mutex& SoundLock();
+
+// The voices mixed; a buffer adds its own at creation and removes it when released.
+// Called with SoundLock held.
+void AddVoice(SoundVoice* voice);
+void RemoveVoice(SoundVoice* voice);
+
+// Recomputes the channel gains from volume and pan.
+void UpdateGains(SoundVoice& voice);
+
+// Adds `frames` output frames of every playing voice to `sum` (stereo floats, full
+// scale 1.0) and advances the voices. Called with SoundLock held.
+void MixVoices(float* sum, int frames);
+
+// The output runs while a DirectSound object is alive. Acquire opens it for one more
+// object (the audio device for the first, unless the host mixes on its fixed clock)
+// and is false when there is no device; Release closes the device after the last.
+bool AcquireSoundOutput();
+void ReleaseSoundOutput();
+
+}  // namespace vxplat
