@@ -1,4 +1,4 @@
-// The committed textures, models and maps are exactly what the generator makes.
+// The committed textures, models, maps and sounds are exactly what the generator makes.
 #include "AssetGenerator.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +32,8 @@ TEST(AssetGenerator, ReproducesTheCommittedFilesByteForByte)
         EXPECT_TRUE(Bytes(committed) == Bytes(out / rel)) << rel << " differs from the generator's output";
     }
 
-    // Nothing stale: every committed texture and model comes from the generator.
-    for (const char* dir : {"textures", "objets"})
+    // Nothing stale: every committed texture, model and sound comes from the generator.
+    for (const char* dir : {"textures", "objets", "sounds"})
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(VARNEX_ASSETS) / dir)) {
             if (!entry.is_regular_file()) continue;
             std::string rel = fs::relative(entry.path(), VARNEX_ASSETS).generic_string();

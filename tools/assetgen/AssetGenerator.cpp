@@ -3,6 +3,7 @@
 #include "CityLayout.h"
 #include "ImageFiles.h"
 #include "Models.h"
+#include "Sounds.h"
 #include "Textures.h"
 #include "XFileWriter.h"
 
@@ -112,7 +113,7 @@ bool GenerateAssets(const std::string& root, std::vector<std::string>& written, 
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (const char* dir : {"textures", "objets/cars", "objets/personnages", "objets/city", "maps"}) {
+    for (const char* dir : {"textures", "objets/cars", "objets/personnages", "objets/city", "maps", "sounds"}) {
         fs::create_directories(fs::path(root) / dir, ec);
         if (ec) {
             error = "cannot create " + (fs::path(root) / dir).string();
@@ -149,7 +150,12 @@ bool GenerateAssets(const std::string& root, std::vector<std::string>& written, 
         if (!saveText(m.path, WriteXText(mesh))) return false;
     }
     CityLayout final(models);  // same plan, with every footprint filled in
-    return saveText("maps/city.ldo", final.ModelListText()) && saveText("maps/city.map", final.PlacementListText());
+    if (!saveText("maps/city.ldo", final.ModelListText()) || !saveText("maps/city.map", final.PlacementListText()))
+        return false;
+
+    return save("sounds/engine.wav", EncodeWav(SynthEngine())) && save("sounds/squeal.wav", EncodeWav(SynthSqueal())) &&
+           save("sounds/impact.wav", EncodeWav(SynthImpact())) &&
+           save("sounds/footstep.wav", EncodeWav(SynthFootstep()));
 }
 
 }  // namespace assetgen

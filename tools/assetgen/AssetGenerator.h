@@ -1,4 +1,4 @@
-// Writes every texture, model and map file of the game under a root folder
+// Writes every texture, model, map and sound file of the game under a root folder
 // (normally assets/), always with the same bytes.
 #pragma once
 

@@ -1,4 +1,4 @@
-// varnex-assetgen [root]: writes the game's textures, models and maps under root
+// varnex-assetgen [root]: writes the game's textures, models, maps and sounds under root
 // (default: the current folder, which should be assets/).
 #include "AssetGenerator.h"
 
