@@ -1,7 +1,9 @@
 // The game's global objects and pointers. The runtime constructs the objects in the
-// order they are defined here (car, man, city, overlay) and destroys them in reverse.
+// order they are defined here (car, man, city, overlay, sound) and destroys them in
+// reverse.
 #include "app/Globals.h"
 
+#include "audio/GameSound.h"
 #include "game/Car.h"
 #include "game/Pedestrian.h"
 #include "overlay/TextOverlay.h"
@@ -11,6 +13,7 @@ Car g_car;
 Pedestrian g_pedestrian;
 CityMap g_cityMap;
 TextOverlay g_textOverlay;
+GameSound g_sound;
 
 IDirect3D9* g_direct3d = NULL;
 IDirect3DDevice9* g_device = NULL;

@@ -10,11 +10,13 @@ class CityMap;
 class TextOverlay;
 class SceneRoot;
 class InputDevices;
+class GameSound;
 
 extern Car g_car;
 extern Pedestrian g_pedestrian;
 extern CityMap g_cityMap;
 extern TextOverlay g_textOverlay;
+extern GameSound g_sound;
 
 extern IDirect3D9* g_direct3d;
 extern IDirect3DDevice9* g_device;

@@ -4,6 +4,7 @@
 
 #include "app/FrameRate.h"
 #include "app/Globals.h"
+#include "audio/GameSound.h"
 #include "game/Car.h"
 #include "game/Pedestrian.h"
 #include "input/InputDevices.h"
@@ -28,8 +29,10 @@ void RenderFrame(float elapsed) {
     // A failed BeginScene skips stepping, drawing and counting; Present still runs.
     if (SUCCEEDED(g_device->BeginScene())) {
         // Collisions act on the positions left by the previous frame's step.
+        const Vector3 carVelocity = g_car.GetVelocity();
         g_cityMap.Collide(g_car);
         g_cityMap.Collide(g_pedestrian);
+        g_sound.NoteCarHit(carVelocity, g_car.GetVelocity());  // a push-back costs speed: the impact
 
         g_car.SetScale(kCarScale, kCarScale, kCarScale);
         if (elapsed > 0.0f) g_car.Step(elapsed);  // zero, negative or NaN: no step
@@ -43,6 +46,7 @@ void RenderFrame(float elapsed) {
             g_sceneRoot->GetActiveCamera()->Follow(viewMode, static_cast<const MeshObject&>(g_pedestrian));
 
         g_sceneRoot->UpdateAndDraw();  // sets view and projection, draws sky and billboard
+        g_sound.Update(elapsed, g_car, g_pedestrian, *g_sceneRoot->GetActiveCamera()->GetViewMatrix());
         g_cityMap.Draw();
         g_car.Draw();  // the man is stepped but never drawn
 

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/MainLoop.h"
 #include "app/RenderFrame.h"
+#include "audio/GameSound.h"
 #include "input/InputDevices.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
@@ -55,6 +56,7 @@ void InitWindow(HINSTANCE hInstance) {
         MessageBoxA(hWnd, "Impossible d'initialiser Direct3D", "Erreur critique", MB_OK);
 
     InitInput(hInstance, hWnd);
+    g_sound.Init(hWnd);
 }
 
 void Cleanup() {
@@ -66,4 +68,5 @@ void Cleanup() {
         g_direct3d->Release();
         g_direct3d = NULL;
     }
+    g_sound.Shutdown();
 }

@@ -6,6 +6,7 @@
 #include <dinput.h>
 
 #include "app/Globals.h"
+#include "audio/GameSound.h"
 #include "game/Car.h"
 #include "game/Pedestrian.h"
 #include "overlay/TextOverlay.h"
@@ -82,6 +83,9 @@ void DispatchKey(DWORD key, bool down, bool& carMode) {
             break;
         case DIK_F11:
             g_textOverlay.SetPage(kManSetupPage);
+            break;
+        case DIK_M:  // sound off and on
+            g_sound.ToggleMute();
             break;
         case DIK_P:
             carMode = !carMode;

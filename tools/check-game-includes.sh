@@ -5,9 +5,9 @@
 # the Windows build alone would not notice one; the SDK of Visual C++ would.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-game_dirs=(app input scene game world overlay)
+game_dirs=(app input scene game world overlay audio)
 
-windows="windows.h d3d9.h d3dx9.h dinput.h mmsystem.h"
+windows="windows.h d3d9.h d3dx9.h dinput.h dsound.h mmsystem.h"
 c_std="assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setjmp.h
   signal.h stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h"
 cxx_std="algorithm any array atomic bitset cassert cctype cerrno cfenv cfloat charconv chrono

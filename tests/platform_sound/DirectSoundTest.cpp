@@ -121,7 +121,6 @@ TEST_F(DirectSoundTest, VolumeAndPanAttenuateInHundredthsOfADecibel) {
         {DSBVOLUME_MIN, 0, 0, 0},      // silence, not -100 dB of noise
     };
     IDirectSoundBuffer* b = Make(Format(44100), {16000, 16000, 16000, 16000});
-    b->Play(0, 0, DSBPLAY_LOOPING);
     for (const auto& c : cases) {
         ASSERT_EQ(b->SetVolume(c.volume), DS_OK);
         ASSERT_EQ(b->SetPan(c.pan), DS_OK);
@@ -130,10 +129,24 @@ TEST_F(DirectSoundTest, VolumeAndPanAttenuateInHundredthsOfADecibel) {
         b->GetPan(&pan);
         EXPECT_EQ(volume, c.volume);
         EXPECT_EQ(pan, c.pan);
-        auto lr = Pull(2);
-        EXPECT_NEAR(lr[1].first, c.left, 1) << "volume " << c.volume << " pan " << c.pan;
-        EXPECT_NEAR(lr[1].second, c.right, 1) << "volume " << c.volume << " pan " << c.pan;
+        b->SetCurrentPosition(0);
+        b->Play(0, 0, 0);  // a stopped buffer starts at its settings
+        auto lr = Pull(1);
+        EXPECT_NEAR(lr[0].first, c.left, 1) << "volume " << c.volume << " pan " << c.pan;
+        EXPECT_NEAR(lr[0].second, c.right, 1) << "volume " << c.volume << " pan " << c.pan;
+        b->Stop();
     }
+
+    // On a playing buffer a change glides in over 64 frames instead of clicking.
+    b->SetVolume(0);
+    b->SetPan(0);
+    b->Play(0, 0, DSBPLAY_LOOPING);
+    b->SetVolume(DSBVOLUME_MIN);
+    auto glide = Left(Pull(65));
+    EXPECT_EQ(glide[0], 15750);  // a 64th of the way down
+    EXPECT_EQ(glide[32], 7750);
+    EXPECT_EQ(glide[63], 0);
+    EXPECT_EQ(glide[64], 0);
 }
 
 TEST_F(DirectSoundTest, LoopingWrapsAndAOneShotStopsAtItsEnd) {

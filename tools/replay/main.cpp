@@ -1,10 +1,13 @@
 // varnex-replay: runs the real game loop with a fixed clock, scripted input and an
-// offscreen surface; writes a state log, screenshots, and times whole frames.
+// offscreen surface; writes a state log, screenshots, the sound, and times whole frames.
 //
-//   varnex-replay [--root DIR] [--csv FILE] [--timedemo] [--empty-scene] SCRIPT
+//   varnex-replay [--root DIR] [--csv FILE] [--wav FILE] [--no-sound] [--timedemo] [--empty-scene] SCRIPT
 //
-// --empty-scene runs the script's frames without the game (clear and present only),
-// to measure the floor under the game's frame time the same way.
+// The sound is mixed on the fixed clock, never on an audio device, so that it is as
+// repeatable as the state log: --wav writes it, --no-sound runs the game as on a
+// machine without sound. --empty-scene runs the script's frames without the game
+// (clear and present only), to measure the floor under the game's frame time the
+// same way.
 #include <windows.h>
 #include <unistd.h>
 
@@ -19,12 +22,15 @@
 #include "EmptyScene.h"
 #include "Script.h"
 #include "StateLog.h"
+#include "WavWriter.h"
 #include "vxhost.h"
 
 namespace {
 
 int Usage(const char* reason) {
-    std::fprintf(stderr, "varnex-replay: %s\nusage: varnex-replay [--root DIR] [--csv FILE] [--timedemo] [--empty-scene] SCRIPT\n",
+    std::fprintf(stderr,
+                 "varnex-replay: %s\nusage: varnex-replay [--root DIR] [--csv FILE] [--wav FILE] [--no-sound] "
+                 "[--timedemo] [--empty-scene] SCRIPT\n",
                  reason);
     return 2;
 }
@@ -32,6 +38,7 @@ int Usage(const char* reason) {
 struct Run {
     Script script;
     std::unique_ptr<StateLog> log;
+    std::unique_ptr<WavWriter> wav;
     bool timedemo = false;
     std::string baseDir;  // shots are relative to the directory replay was started in
     std::vector<double> frameMs;
@@ -90,13 +97,15 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     Run run;
-    bool emptyScene = false;
-    std::string root = DefaultRoot(), csv, scriptPath;
+    bool emptyScene = false, noSound = false;
+    std::string root = DefaultRoot(), csv, wav, scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--root" || arg == "--csv") {
+        if (arg == "--root" || arg == "--csv" || arg == "--wav") {
             if (i + 1 >= argc) return Usage((arg + " needs a value").c_str());
-            (arg == "--root" ? root : csv) = argv[++i];
+            (arg == "--root" ? root : arg == "--csv" ? csv : wav) = argv[++i];
+        } else if (arg == "--no-sound") {
+            noSound = true;
         } else if (arg == "--timedemo") {
             run.timedemo = true;
         } else if (arg == "--empty-scene") {
@@ -125,12 +134,20 @@ int main(int argc, char** argv) {
         run.log.reset(new StateLog(out));
         run.log->WriteHeader();
     }
+    if (!wav.empty()) {
+        run.wav.reset(new WavWriter);
+        if (!run.wav->Open(Resolve(run.baseDir, wav), vxhost::kSoundRate)) return Usage(("cannot write " + wav).c_str());
+    }
     if (chdir(root.c_str()) != 0) return Usage(("cannot enter the root folder " + root).c_str());
 
     vxhost::UseFixedClock(run.script.dt);
     vxhost::UseOffscreenSurface(true);
     vxhost::UseNonBlockingMessageBoxes(true);
     vxhost::UseVirtualControllersOnly(true);  // the machine's own pads play no part in a replay
+    WavWriter* sound = run.wav.get();
+    vxhost::UseFixedClockSound(sound ? [sound](const int16_t* stereo, int frames) { sound->Append(stereo, frames); }
+                                     : std::function<void(const int16_t*, int)>());
+    vxhost::UseNoSoundDevice(noSound);
     for (const ScriptEvent& e : run.script.events) {
         switch (e.kind) {
             case ScriptEvent::Key: vxhost::ScriptKey(e.frame, e.dik, e.down); break;
@@ -151,6 +168,10 @@ int main(int argc, char** argv) {
     int status = emptyScene ? RunEmptyScene(run.script.frames)
                             : WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
     run.log.reset();
+    if (run.wav && !run.wav->Close()) {
+        std::fprintf(stderr, "varnex-replay: cannot write %s\n", wav.c_str());
+        run.failed = true;
+    }
 
     if (run.timedemo) {
         // Whole frames after the first, from its Present to the last one.

@@ -69,6 +69,7 @@ SoundBuffer* SoundBuffer::Duplicate(const SoundBuffer& original) {
     b->m_voice.playing = false;
     b->m_voice.looping = false;
     b->m_voice.cursor = 0;
+    UpdateGains(b->m_voice);  // stopped: at its settings, not half way through a glide
     AddVoice(&b->m_voice);
     return b;
 }

@@ -56,6 +56,11 @@ void MixVoice(SoundVoice& v, float* sum, int frames) {
             right = Sample(v, frame, 1);
             right += ((hasNext ? Sample(v, next, 1) : 0.0f) - right) * t;
         }
+        if (v.rampLeft > 0) {
+            v.gainLeft += (v.targetLeft - v.gainLeft) / v.rampLeft;
+            v.gainRight += (v.targetRight - v.gainRight) / v.rampLeft;
+            --v.rampLeft;
+        }
         sum[2 * i] += left * v.gainLeft;
         sum[2 * i + 1] += right * v.gainRight;
         v.cursor += step;
@@ -82,8 +87,15 @@ void RemoveVoice(SoundVoice* voice) {
 }
 
 void UpdateGains(SoundVoice& voice) {
-    voice.gainLeft = Gain(voice.volume - std::max<LONG>(0, voice.pan));
-    voice.gainRight = Gain(voice.volume - std::max<LONG>(0, -voice.pan));
+    voice.targetLeft = Gain(voice.volume - std::max<LONG>(0, voice.pan));
+    voice.targetRight = Gain(voice.volume - std::max<LONG>(0, -voice.pan));
+    if (voice.playing) {
+        voice.rampLeft = kGainRamp;
+    } else {
+        voice.gainLeft = voice.targetLeft;
+        voice.gainRight = voice.targetRight;
+        voice.rampLeft = 0;
+    }
 }
 
 void MixVoices(float* sum, int frames) {

@@ -9,7 +9,9 @@
 // - Volume and pan in hundredths of a decibel: gain 10^(dB / 20), the volume on both
 //   channels, a positive pan attenuating the left channel by that much and a
 //   negative one the right. DSBVOLUME_MIN, and any channel at -100 dB or below, is
-//   silent; there is no amplification above 0 dB.
+//   silent; there is no amplification above 0 dB. Our choice: on a playing buffer a
+//   new volume or pan glides in over kGainRamp output frames (1.5 ms), so that a game
+//   moving them every frame does not click; a buffer starts at its settings.
 // - Mono samples go to both channels; stereo ones left to left and right to right.
 //   8-bit samples are unsigned (128 is silence), 16-bit ones signed.
 // - A looping voice wraps to its first frame, interpolating across the seam; a
@@ -38,8 +40,11 @@ struct SoundVoice {
     LONG pan = 0;              // hundredths of a dB, -10000..10000
     bool playing = false;
     bool looping = false;
-    float gainLeft = 1.0f;     // from volume and pan (UpdateGains)
+    float targetLeft = 1.0f;   // channel gains from volume and pan (UpdateGains)
+    float targetRight = 1.0f;
+    float gainLeft = 1.0f;     // the gains applied now, gliding towards the targets
     float gainRight = 1.0f;
+    int rampLeft = 0;          // output frames left in the glide
 };
 
 // Guards every voice and the voice list: held by the buffers' methods on the game's
@@ -51,7 +56,11 @@ std::mutex& SoundLock();
 void AddVoice(SoundVoice* voice);
 void RemoveVoice(SoundVoice* voice);
 
-// Recomputes the channel gains from volume and pan.
+// Output frames over which a playing voice's gains glide to new settings.
+const int kGainRamp = 64;
+
+// Recomputes the channel gains from volume and pan: at once while the voice is
+// stopped, over kGainRamp frames while it plays.
 void UpdateGains(SoundVoice& voice);
 
 // Adds `frames` output frames of every playing voice to `sum` (stereo floats, full
