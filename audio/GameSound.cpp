@@ -38,7 +38,7 @@ void GameSound::Init(HWND hWnd) {
     if (FAILED(hr)) {
         m_directSound = NULL;
         std::fprintf(stderr, "sound: no audio device (DirectSound 0x%08lX); the game plays without sound\n",
-                     static_cast<unsigned long>(hr));
+                     static_cast<unsigned long>(static_cast<DWORD>(hr)));
         return;
     }
     Load("sounds/engine.wav", 1, m_engine);

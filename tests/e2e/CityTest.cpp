@@ -29,15 +29,6 @@ const Footprint kGlass = {"glass block, left past the crossing", 15, 39, -79, -5
 const Footprint kRedBehind = {"red brick, behind left", 15, 33, 55, 79};
 const Footprint kObstacles[] = {kYellowLeft, kYellowBehind, kOffice, kGlass, kRedBehind};
 
-// The first frame at which the mover's speed was cut to about a tenth, or -1.
-int FirstHit(const ReplayRun& run) {
-    for (size_t f = 1; f < run.rows.size(); ++f) {
-        const double before = run.At(f - 1, "car_speed"), after = run.At(f, "car_speed");
-        if (before > 10 && after < 0.2 * before) return static_cast<int>(f);
-    }
-    return -1;
-}
-
 TEST(CityE2E, EachObstacleStopsTheCar) {
     const struct { const char* script; Footprint building; } cases[] = {
         {"hit_left_near.txt", kYellowLeft},    // at an angle, turning
@@ -50,7 +41,7 @@ TEST(CityE2E, EachObstacleStopsTheCar) {
         SCOPED_TRACE(c.script);
         ReplayRun run = RunReplay(c.script);
         ASSERT_EQ(run.status, 0) << run.errors;
-        const int hit = FirstHit(run);
+        const int hit = FirstCarHit(run);
         ASSERT_GT(hit, 0) << "no collision";
         // The hit happens at this building: the car's centre is within its
         // half-length (5.7) and a little of the face.

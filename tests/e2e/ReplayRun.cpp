@@ -14,6 +14,14 @@ double ReplayRun::At(size_t frame, const std::string& column) const {
     throw std::runtime_error("no column " + column);
 }
 
+int FirstCarHit(const ReplayRun& run) {
+    for (size_t f = 1; f < run.rows.size(); ++f) {
+        const double before = run.At(f - 1, "car_speed"), after = run.At(f, "car_speed");
+        if (before > 10 && after < 0.2 * before) return static_cast<int>(f);
+    }
+    return -1;
+}
+
 ReplayRun RunReplay(const std::string& script, const std::string& root, const std::string& extra,
                     const std::string& workDir) {
     char errPath[] = "/tmp/varnex-e2e-XXXXXX";

@@ -16,6 +16,10 @@ struct ReplayRun {
     double Last(const std::string& column) const { return At(rows.size() - 1, column); }
 };
 
+// The first frame at which the car's speed was cut to about a tenth (a building
+// pushed it back), or -1.
+int FirstCarHit(const ReplayRun& run);
+
 // `script` is a file name under tests/e2e/scripts; `root` a folder under tests/e2e/roots,
 // or empty for the shipped game's assets. Extra arguments are passed before the script.
 // The tool runs in `workDir` (screenshots land there), or in the test's own folder.

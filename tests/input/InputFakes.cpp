@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Globals.h"
+#include "audio/GameSound.h"
 #include "game/Car.h"
 #include "game/Pedestrian.h"
 #include "input/InputDevices.h"
@@ -64,7 +65,11 @@ void SetCameraMode(int32_t mode) {
 }
 int32_t GetCameraMode() { return g_viewMode; }
 
+GameSound::GameSound() {}
+void GameSound::ToggleMute() { Calls().push_back("ToggleMute"); }
+
 Car g_car;
 Pedestrian g_pedestrian;
 TextOverlay g_textOverlay;
+GameSound g_sound;
 InputDevices* g_input = nullptr;

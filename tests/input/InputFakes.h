@@ -1,5 +1,5 @@
-// Fakes for the input tests: the car's and the man's controls and the camera's
-// view mode append to one call log, in call order.
+// Fakes for the input tests: the car's and the man's controls, the camera's view
+// mode and the sound's mute append to one call log, in call order.
 #pragma once
 
 #include <string>

@@ -71,6 +71,9 @@ const KeyCase kCases[] = {
     {DIK_F8, true, true, {"View(7)"}, 0, true, false},
     {DIK_F8, true, false, {}, 0, true, false},
     {DIK_F8, false, true, {}, 0, false, false},
+    {DIK_M, true, true, {"ToggleMute"}, 0, true, false},            // sound off and on, in the car...
+    {DIK_M, false, true, {"ToggleMute"}, 0, false, false},          // ...and on foot
+    {DIK_M, true, false, {}, 0, true, false},
     {DIK_F10, true, true, {}, 0, true, false},                      // keys outside the table
     {DIK_A, false, true, {}, 0, false, false},
     {DIK_LCONTROL, true, true, {}, 0, true, false},

@@ -54,11 +54,12 @@ std::vector<float> SynthEngine() {
     const int n = 24 * 490;
     double phase[32];
     for (int k = 1; k < 32; ++k) phase[k] = kTwoPi * (Hash(static_cast<uint32_t>(k) + 401u) / 4294967296.0);
-    // Mechanical hiss, low-passed around the loop twice so that it wraps without a step.
+    // Mechanical rumble: noise through two low-passes, run around the loop twice so
+    // that it wraps without a step.
     std::vector<double> hiss(n);
-    LowPass lp(900.0);
+    LowPass lp1(700.0), lp2(700.0);
     for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < n; ++i) hiss[i] = lp(Noise(i, 402u));
+        for (int i = 0; i < n; ++i) hiss[i] = 2.0 * lp2(lp1(Noise(i, 402u)));
 
     std::vector<float> s(n);
     for (int i = 0; i < n; ++i) {
@@ -69,7 +70,7 @@ std::vector<float> SynthEngine() {
             v += a * std::sin(kTwoPi * k * f0 * t + phase[k]);
         }
         v *= 1.0 + 0.08 * std::sin(kTwoPi * f0 / 2 * t);  // every other firing a little stronger
-        s[i] = static_cast<float>(v + 0.6 * hiss[i]);
+        s[i] = static_cast<float>(v + 0.5 * hiss[i]);
     }
     Normalise(s, 0.6);
     return s;
