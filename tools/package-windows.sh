@@ -25,7 +25,7 @@ grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$headers" \
 # Every DLL the exe imports must ship with every Windows: a libstdc++, libgcc or
 # winpthread DLL here means the static runtime link broke, d3dx9_43.dll (which only
 # the DirectX end-user runtime installs) that the SDK's D3DX was linked instead of ours.
-allowed='^(kernel32|user32|gdi32|winmm|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|advapi32|d3d9|dinput8)\.dll$'
+allowed='^(kernel32|user32|gdi32|winmm|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|advapi32|d3d9|dinput8|dsound)\.dll$'
 imports="$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z')"
 [ -n "$imports" ] || { echo "package-windows: no imports read from $exe" >&2; exit 1; }
 bad="$(grep -Ev "$allowed" <<<"$imports" || true)"
@@ -34,14 +34,14 @@ if [ -n "$bad" ]; then
   exit 1
 fi
 
-# The folder as the player gets it: the exe beside objets/, textures/ and maps/,
-# which the game reads from its working directory.
+# The folder as the player gets it: the exe beside objets/, textures/, maps/ and
+# sounds/, which the game reads from its working directory.
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 dest="$stage/Varnex"
 mkdir -p "$dest"
 "$triplet-strip" -o "$dest/varnex.exe" "$exe"
-for dir in objets textures maps; do
+for dir in objets textures maps sounds; do
   if [ -d "$root/assets/$dir" ]; then
     cp -R "$root/assets/$dir" "$dest/$dir"
   else
@@ -52,15 +52,17 @@ done
 sed 's/$/\r/' > "$dest/LISEZMOI-README.txt" <<'NOTE'
 Varnex for Windows (64-bit)
 
-Start varnex.exe from this folder: the game reads objets\, textures\ and maps\
-from its working directory (a double click in Explorer does that).
+Start varnex.exe from this folder: the game reads objets\, textures\, maps\ and
+sounds\ from its working directory (a double click in Explorer does that).
 
-Nothing to install: the game draws with Direct3D 9 and reads the keyboard and
-mouse with DirectInput 8, which come with every Windows; everything else it needs
-(the D3DX 9 functions and the C++ runtime) is built into varnex.exe.
+Nothing to install: the game draws with Direct3D 9, reads the keyboard and mouse
+with DirectInput 8 and plays its sounds with DirectSound 8, which come with every
+Windows; everything else it needs (the D3DX 9 functions and the C++ runtime) is
+built into varnex.exe.
 
 Keys: arrows drive or walk, Right Ctrl brakes, P gets out of or into the car,
-F1 to F8 choose the camera, H shows the help, F9 / F11 the setup pages, Escape quits.
+F1 to F8 choose the camera, H shows the help, F9 / F11 the setup pages, M turns
+the sound off and on, Escape quits.
 The mouse turns and tilts the man's view.
 NOTE
 
