@@ -9,6 +9,7 @@ install(TARGETS varnex RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/varnex)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/varnex-launcher DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME varnex)
 install(TARGETS varnex-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/objets ${CMAKE_SOURCE_DIR}/assets/textures ${CMAKE_SOURCE_DIR}/assets/maps
+                  ${CMAKE_SOURCE_DIR}/assets/sounds
         DESTINATION ${CMAKE_INSTALL_DATADIR}/varnex)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/varnex.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/varnex.png)

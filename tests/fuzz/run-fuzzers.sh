@@ -47,9 +47,11 @@ for target in "${targets[@]}"; do
   name="$(basename "$target")"
   read -r max_len malloc_mb rss_mb len_control < <(limits "$name")
   seeds=("$work/seeds/$name")
+  mkdir -p "${seeds[0]}"   # targets seeds.py writes nothing for start from their own seeds
   case "$name" in
     fuzz_xfile) [ -d "$testdata/x" ] && seeds+=("$testdata/x") ;;
     fuzz_textures) for d in dds jpeg; do [ -d "$testdata/$d" ] && seeds+=("$testdata/$d"); done ;;
+    fuzz_wave) seeds+=("$here/../../assets/sounds") ;;
   esac
   dict=()
   [ -f "$here/$name.dict" ] && dict=(-dict="$here/$name.dict")
