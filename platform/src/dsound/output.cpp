@@ -15,7 +15,7 @@ namespace vxplat {
 
 namespace {
 
-int g_users = 0;                    // DirectSound objects alive
+int g_users = 0;                    // DirectSound objects alive; changed under SoundLock()
 SDL_AudioDeviceID g_device = 0;     // 0 with fixed-clock sound
 
 void SDLCALL PullSound(void*, Uint8* stream, int bytes) {
@@ -61,12 +61,16 @@ bool AcquireSoundOutput() {
     HostState& host = Host();
     if (host.noSoundDevice) return false;
     if (g_users == 0 && !host.fixedClockSound && !OpenDevice()) return false;
+    std::lock_guard<std::mutex> lock(SoundLock());
     ++g_users;
     return true;
 }
 
 void ReleaseSoundOutput() {
-    if (g_users == 0 || --g_users > 0) return;
+    {
+        std::lock_guard<std::mutex> lock(SoundLock());
+        if (g_users == 0 || --g_users > 0) return;
+    }
     if (g_device != 0) {
         SDL_CloseAudioDevice(g_device);  // waits for a callback under way
         g_device = 0;
