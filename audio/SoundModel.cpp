@@ -50,7 +50,7 @@ float EnginePitch(float meanWheelSpin) {
     return 1.0f + 3.0f * std::sqrt(Clamp01(meanWheelSpin / kFullSpin));
 }
 
-float EngineGain(float throttle) { return 0.45f + 0.55f * Clamp01(throttle); }
+float EngineGain(float throttle) { return 0.35f + 0.65f * Clamp01(throttle); }
 
 TyrePeaks FindTyrePeaks(float load) {
     TyrePeaks peaks = {0.0f, 0.0f};

@@ -49,7 +49,7 @@ TEST(SoundE2E, AHardSteeringSlideSquealsWhereStraightDrivingDoesNot) {
 
 TEST(SoundE2E, ACrashGivesATransientInTheFramesAfterTheCollision) {
     ReplaySound sound;
-    ReplayRun run = RunWithSound("hit_straight.txt", sound);
+    ReplayRun run = RunWithSound("hit_left_near.txt", sound);  // into a wall at 34 units/s
     ASSERT_EQ(run.status, 0) << run.errors;
     const int hit = FirstCarHit(run);
     ASSERT_GT(hit, 10);
