@@ -3,6 +3,7 @@
 #include <d3d9.h>
 
 #include "app/BuildScene.h"
+#include "app/Display.h"
 #include "app/Globals.h"
 #include "overlay/TextOverlay.h"
 
@@ -25,11 +26,13 @@ HRESULT InitDirect3D(HWND hWnd) {
     params.AutoDepthStencilFormat = D3DFMT_D16;
     params.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
 
+    const D3DPRESENT_PARAMETERS asked = params;  // CreateDevice may fill in what was left to it
     if (FAILED(g_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hWnd,
                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &g_device))) {
         g_device = NULL;  // never leave Cleanup a pointer to release that is not ours
         return E_FAIL;
     }
+    g_display.Init(hWnd, asked);
 
     g_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     BuildScene();

@@ -58,5 +58,6 @@ void RunMainLoop(MainLoopState& s, void (*renderFrame)(float elapsed)) {
 LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY || message == WM_CLOSE) PostQuitMessage(0);
     if (message == WM_DEVICECHANGE) NoteDeviceChange();  // perhaps a game controller came or went
+    if (message == WM_SYSCHAR && wParam == '\r') return 0;  // Alt+Enter is full screen, not a menu key
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }

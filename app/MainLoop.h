@@ -32,5 +32,6 @@ float FrameElapsed(LONGLONG now, LONGLONG lastCount, bool usePerformanceCounter,
 void RunMainLoop(MainLoopState& state, void (*renderFrame)(float elapsed));
 
 // The window procedure: WM_CLOSE and WM_DESTROY post the quit message; every
-// message then goes to the default processing.
+// message then goes to the default processing, but the character of Alt+Enter,
+// which the game takes for full screen (the default would beep: no menu has it).
 LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

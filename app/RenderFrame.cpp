@@ -2,6 +2,7 @@
 
 #include <d3d9.h>
 
+#include "app/Display.h"
 #include "app/FrameRate.h"
 #include "app/Globals.h"
 #include "audio/GameSound.h"
@@ -19,6 +20,9 @@ const float kCarScale = 2.5f;
 }  // namespace
 
 void RenderFrame(float elapsed) {
+    // A lost device pauses the game: nothing is read, stepped or drawn until it is back.
+    if (!g_display.BeginFrame(elapsed)) return;
+
     // Input first, so that this frame's keys, mouse and pad act on this frame.
     g_input->ReadKeyboard();
     g_input->ReadMouse();
@@ -56,5 +60,8 @@ void RenderFrame(float elapsed) {
 
         g_device->EndScene();
     }
-    g_device->Present(NULL, NULL, NULL, NULL);
+    g_display.EndFrame(g_device->Present(NULL, NULL, NULL, NULL));
+
+    // Alt+Enter takes effect between frames.
+    if (g_input->TakeFullScreenToggle()) g_display.ToggleFullScreen();
 }

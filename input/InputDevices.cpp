@@ -25,7 +25,9 @@ InputDevices::InputDevices(HINSTANCE hInstance, HWND hWnd)
       m_hWnd(hWnd),
       m_directInput(nullptr),
       m_keyboard(nullptr),
-      m_mouseUnacquired(false) {}
+      m_mouseUnacquired(false),
+      m_altKeys(0),
+      m_fullScreenToggle(false) {}
 
 bool InputDevices::Create() {
     m_carMode = true;
@@ -58,9 +60,23 @@ void InputDevices::ReadKeyboard() {
     if (FAILED(m_keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), g_keyItems, &count, 0))) return;
     if (count > kKeyItemCount) count = kKeyItemCount;
     for (DWORD i = 0; i < count; ++i) {
-        m_pad.KeyTouched(g_keyItems[i].dwOfs, m_carMode);  // a key takes its control back from the pad
-        DispatchKey(g_keyItems[i].dwOfs, (g_keyItems[i].dwData & 0x80) != 0, m_carMode);
+        const DWORD key = g_keyItems[i].dwOfs;
+        const bool down = (g_keyItems[i].dwData & 0x80) != 0;
+        if (key == DIK_LMENU || key == DIK_RMENU) {
+            const unsigned bit = key == DIK_LMENU ? 1u : 2u;
+            m_altKeys = down ? (m_altKeys | bit) : (m_altKeys & ~bit);
+        } else if ((key == DIK_RETURN || key == DIK_NUMPADENTER) && down && m_altKeys) {
+            m_fullScreenToggle = !m_fullScreenToggle;
+        }
+        m_pad.KeyTouched(key, m_carMode);  // a key takes its control back from the pad
+        DispatchKey(key, down, m_carMode);
     }
+}
+
+bool InputDevices::TakeFullScreenToggle() {
+    const bool toggle = m_fullScreenToggle;
+    m_fullScreenToggle = false;
+    return toggle;
 }
 
 void InputDevices::ReadController(float elapsed) {

@@ -28,6 +28,9 @@ public:
     void ReadController(float elapsed);
 
     bool IsCarMode() const { return m_carMode; }
+    // Whether Alt+Enter was pressed since the last call (twice cancels out): the
+    // player asks for full screen, or back to the window.
+    bool TakeFullScreenToggle();
 
 private:
     bool m_carMode;                      // true in the car, false on foot; P toggles
@@ -36,6 +39,8 @@ private:
     IDirectInput8A* m_directInput;
     IDirectInputDevice8A* m_keyboard;
     bool m_mouseUnacquired;              // a mouse Acquire failed: retried every frame
+    unsigned m_altKeys;                  // bit 0: left Alt held, bit 1: right Alt held
+    bool m_fullScreenToggle;             // Alt+Enter pressed, not taken yet
     GameController m_controller;
     PadControls m_pad;                   // what the controller drives
 };

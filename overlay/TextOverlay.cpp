@@ -58,6 +58,14 @@ HRESULT TextOverlay::InitFont(IDirect3DDevice9* device) {
     return S_OK;
 }
 
+void TextOverlay::OnLostDevice() {
+    if (m_font) m_font->OnLostDevice();
+}
+
+void TextOverlay::OnResetDevice() {
+    if (m_font) m_font->OnResetDevice();
+}
+
 const char* TextOverlay::GetPageText(int page) const {
     switch (page) {
         case 0: return m_hintText;

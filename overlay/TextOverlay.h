@@ -16,6 +16,9 @@ public:
 
     // Creates the 12-point bold screen font for `device`; always S_OK.
     HRESULT InitFont(IDirect3DDevice9* device);
+    // Hand the device's Reset on to the font (which may hold default-pool objects).
+    void OnLostDevice();
+    void OnResetDevice();
     // Draws the current page and the car's readout.
     void DrawPage(Car car);
     // Formats and draws the frame rate.

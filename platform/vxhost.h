@@ -69,6 +69,23 @@ void UseFixedClockSound(std::function<void(const int16_t* stereo, int frames)> s
 // As on a machine without any audio device: DirectSoundCreate8 answers DSERR_NODRIVER.
 void UseNoSoundDevice(bool none);
 
+// Device loss, as when another program takes the screen: as frame `frame` begins
+// the device is lost, draws nothing, and its Present answers D3DERR_DEVICELOST (the
+// frame still counts, for the present callback and PresentCount). From then on
+// TestCooperativeLevel answers D3DERR_DEVICELOST `lostChecks` times, then
+// D3DERR_DEVICENOTRESET until a Reset succeeds.
+void ScriptDeviceLoss(int frame, int lostChecks);
+
+// What was still alive when the device went (its last Release): the textures and
+// vertex and index buffers it made, the references held on them, and how many of
+// them are in the default pool. All zero until a device has gone.
+struct LeftAlive {
+    int resources;
+    int references;
+    int defaultPool;
+};
+LeftAlive ResourcesLeftAtDeviceRelease();
+
 // The picture of the last presented frame, RGBA, top row first.
 bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);
 

@@ -25,6 +25,7 @@ BillboardNode::BillboardNode(SceneNode* parent, SceneManager* scene, int32_t id,
                              const Vector2& size, const char* textureFile)
     : Billboard(parent, scene, id, position, Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f)),
       m_size(size),
+      m_builtSize(size),
       m_vertexBuffer(nullptr),
       m_texture(nullptr) {
     IDirect3DDevice9* device = scene ? scene->GetDevice() : nullptr;
@@ -34,10 +35,28 @@ BillboardNode::BillboardNode(SceneNode* parent, SceneManager* scene, int32_t id,
         m_texture = nullptr;
         MessageBoxA(NULL, "Impossible de charger la texture", "Erreur", MB_OK);
     }
-    // Stage 0 filtering, left in force for everything drawn afterwards.
+    SetFiltering(device);
+}
+
+// Stage 0 filtering, left in force for everything drawn afterwards.
+void BillboardNode::SetFiltering(IDirect3DDevice9* device) {
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+}
+
+void BillboardNode::OnLostDevice() {
+    if (m_vertexBuffer) {
+        m_vertexBuffer->Release();
+        m_vertexBuffer = nullptr;
+    }
+}
+
+void BillboardNode::OnResetDevice() {
+    IDirect3DDevice9* device = m_scene ? m_scene->GetDevice() : nullptr;
+    if (!device) return;
+    if (!m_vertexBuffer) BuildVertices(device);
+    SetFiltering(device);
 }
 
 void BillboardNode::BuildVertices(IDirect3DDevice9* device) {
@@ -54,8 +73,8 @@ void BillboardNode::BuildVertices(IDirect3DDevice9* device) {
     }
     // A rectangle in the local x-y plane centred on the node, as a strip whose
     // front face is seen looking along local +z.
-    const float w = m_size.x / 2.0f;
-    const float h = m_size.y / 2.0f;
+    const float w = m_builtSize.x / 2.0f;
+    const float h = m_builtSize.y / 2.0f;
     const BillboardVertex corners[4] = {
         {-w, -h, 0.0f, kWhite, 0.0f, 1.0f},
         {-w, h, 0.0f, kWhite, 0.0f, 0.0f},

@@ -18,6 +18,11 @@ public:
     void Draw() override;
     int32_t GetKind() override { return 1; }
 
+    // The vertex buffer lives in the default pool: released before the device is
+    // reset, built again afterwards, with the filtering the constructor set.
+    void OnLostDevice();
+    void OnResetDevice();
+
     // Only stored: the rectangle keeps the size it was built with.
     void SetSize(const Vector2& size) override { m_size = size; }
     const Vector2* GetSize() override { return &m_size; }
@@ -33,8 +38,10 @@ public:
 
 private:
     void BuildVertices(IDirect3DDevice9* device);
+    static void SetFiltering(IDirect3DDevice9* device);
 
     Vector2 m_size;                          // width, height; world units
+    Vector2 m_builtSize;                     // the size the rectangle was built with
     IDirect3DVertexBuffer9* m_vertexBuffer;  // owned; null if the device refused it
     IDirect3DTexture9* m_texture;            // owned; null without a texture
 };

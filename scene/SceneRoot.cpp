@@ -96,6 +96,31 @@ bool SceneRoot::HoldsCamera(SceneNode* node, const Camera* camera) {
     return false;
 }
 
+namespace {
+
+// Every node of the subtree, depth first, to `visit`.
+template <class Visit>
+void ForEachNode(SceneNode* node, Visit visit) {
+    visit(node);
+    for (SceneNode* child : node->GetChildren()) ForEachNode(child, visit);
+}
+
+}  // namespace
+
+void SceneRoot::OnLostDevice() {
+    ForEachNode(this, [](SceneNode* node) {
+        if (SkyDomeNode* sky = dynamic_cast<SkyDomeNode*>(node)) sky->OnLostDevice();
+        if (BillboardNode* billboard = dynamic_cast<BillboardNode*>(node)) billboard->OnLostDevice();
+    });
+}
+
+void SceneRoot::OnResetDevice() {
+    ForEachNode(this, [](SceneNode* node) {
+        if (SkyDomeNode* sky = dynamic_cast<SkyDomeNode*>(node)) sky->OnResetDevice();
+        if (BillboardNode* billboard = dynamic_cast<BillboardNode*>(node)) billboard->OnResetDevice();
+    });
+}
+
 void SceneRoot::ClearScene() {
     RemoveAllChildren();
     for (std::vector<SceneNode*>& list : m_renderLists) Free(list);

@@ -55,6 +55,11 @@ public:
     virtual SkyDomeNode* CreateSkyDome(SceneNode* parent, const Vector3& position, int32_t id, uint16_t rings,
                                        uint16_t segments);
 
+    // Device loss: the nodes holding default-pool buffers (sky domes, billboards)
+    // release them before the device is reset and make them again afterwards.
+    void OnLostDevice();
+    void OnResetDevice();
+
     // SceneNode: the root node draws nothing; removing all its children also
     // forgets the active camera.
     void Draw() override {}

@@ -27,7 +27,9 @@ SkyDomeNode::SkyDomeNode(SceneNode* parent, SceneManager* scene, int32_t id, con
       m_vertexBuffer(nullptr),
       m_indexBuffer(nullptr),
       m_vertexCount((rings + 1u) * (segments + 1u)),
-      m_indexCount(2u * rings * (segments + 1u)) {
+      m_indexCount(2u * rings * (segments + 1u)),
+      m_rings(rings),
+      m_segments(segments) {
     // A dome needs at least one ring and one segment, and 16-bit indices reach
     // 65536 vertices at most; any other size leaves it empty (it draws nothing).
     const uint64_t vertices = (rings + 1ull) * (segments + 1ull);
@@ -110,6 +112,11 @@ void SkyDomeNode::ReleaseBuffers() {
 }
 
 SkyDomeNode::~SkyDomeNode() { ReleaseBuffers(); }
+
+void SkyDomeNode::OnResetDevice() {
+    IDirect3DDevice9* device = m_scene ? m_scene->GetDevice() : nullptr;
+    if (device && m_vertexCount && !m_vertexBuffer) Build(device, m_rings, m_segments);
+}
 
 void SkyDomeNode::Update() {
     if (m_enabled) m_scene->AddToRenderList(this, 1);

@@ -17,6 +17,11 @@ public:
     void Draw() override;
     int32_t GetKind() override { return -1; }
 
+    // The buffers live in the default pool: released before the device is reset,
+    // built again afterwards.
+    void OnLostDevice() { ReleaseBuffers(); }
+    void OnResetDevice();
+
     // Read access for tests.
     DWORD GetVertexCount() const { return m_vertexCount; }
     DWORD GetIndexCount() const { return m_indexCount; }
@@ -34,4 +39,5 @@ private:
     IDirect3DIndexBuffer9* m_indexBuffer;    // owned; 16-bit strip indices
     DWORD m_vertexCount;                     // (rings + 1) x (segments + 1)
     DWORD m_indexCount;                      // 2 x rings x (segments + 1)
+    uint16_t m_rings, m_segments;
 };

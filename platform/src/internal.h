@@ -42,6 +42,12 @@ struct HostState {
     std::function<void(const int16_t*, int)> soundSink;
     double soundCarry = 0.0;         // fraction of a sample frame owed to the next frame
     bool noSoundDevice = false;
+    // Scheduled device losses, in frame order; the first `lossesMade` have happened.
+    struct DeviceLoss { int frame; int lostChecks; };
+    std::vector<DeviceLoss> losses;
+    size_t lossesMade = 0;
+    // What the last device to go left alive (textures and buffers it made).
+    int leftAlive = 0, leftReferences = 0, leftInDefaultPool = 0;
 };
 HostState& Host();
 

@@ -84,6 +84,7 @@ public:
 
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
     HRESULT GetDirect3D(IDirect3D9**) override { return E_NOTIMPL; }
+    HRESULT Reset(D3DPRESENT_PARAMETERS*) override { return E_NOTIMPL; }
     HRESULT CreateTexture(UINT w, UINT h, UINT levels, DWORD, D3DFORMAT format, D3DPOOL, IDirect3DTexture9** out,
                           HANDLE*) override;
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** out,

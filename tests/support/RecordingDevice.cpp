@@ -179,8 +179,13 @@ HRESULT RecordingMesh::GetAttributeTable(D3DXATTRIBUTERANGE*, DWORD* size) {
 
 // ---- Device -------------------------------------------------------------------------
 
-RecordingDevice::RecordingDevice() {
+RecordingDevice::RecordingDevice() { SetDefaults(); }
+
+void RecordingDevice::SetDefaults() {
     // Direct3D 9 defaults of the states the game touches.
+    m_renderStates.clear();
+    m_samplerStates.clear();
+    m_stageStates.clear();
     const std::pair<DWORD, DWORD> renderDefaults[] = {
         {D3DRS_ZENABLE, D3DZB_TRUE},        {D3DRS_ZWRITEENABLE, TRUE},
         {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},    {D3DRS_CULLMODE, D3DCULL_CCW},
@@ -215,6 +220,22 @@ RecordingDevice::RecordingDevice() {
     m_viewport.Width = 800;
     m_viewport.Height = 600;
     m_viewport.MaxZ = 1.0f;
+    m_transforms.clear();
+    m_lights.clear();
+    m_lightEnabled.clear();
+    m_boundTextures.clear();
+    m_stream = nullptr;
+    m_indices = nullptr;
+    m_streamOffset = m_streamStride = 0;
+    m_fvf = 0;
+}
+
+bool RecordingDevice::DefaultPoolReferenced() const {
+    for (const auto& vb : m_vertexBuffers)
+        if (vb->pool == D3DPOOL_DEFAULT && vb->RefCount() > 0) return true;
+    for (const auto& ib : m_indexBuffers)
+        if (ib->pool == D3DPOOL_DEFAULT && ib->RefCount() > 0) return true;
+    return false;
 }
 
 RecordingDevice::~RecordingDevice() = default;
@@ -300,6 +321,26 @@ DrawRecord RecordingDevice::Snapshot(const std::string& call) const {
 
 HRESULT RecordingDevice::TestCooperativeLevel() {
     Log("TestCooperativeLevel");
+    if (!lost) return D3D_OK;
+    return resettable ? D3DERR_DEVICENOTRESET : D3DERR_DEVICELOST;
+}
+
+// Logged with the back buffer size and windowed flag asked for.
+HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
+    Log("Reset", params ? std::vector<uint64_t>{params->BackBufferWidth, params->BackBufferHeight,
+                                               static_cast<uint64_t>(params->Windowed)}
+                        : std::vector<uint64_t>{});
+    if (lost && !resettable) return D3DERR_DEVICELOST;
+    if (!params || DefaultPoolReferenced()) {
+        lost = resettable = true;
+        return D3DERR_INVALIDCALL;
+    }
+    SetDefaults();
+    if (params->BackBufferWidth && params->BackBufferHeight) {
+        m_viewport.Width = params->BackBufferWidth;
+        m_viewport.Height = params->BackBufferHeight;
+    }
+    lost = resettable = false;
     return D3D_OK;
 }
 
@@ -358,7 +399,7 @@ HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D
 
 HRESULT RecordingDevice::Present(const RECT* src, const RECT* dst, HWND window, const RGNDATA* dirty) {
     Log("Present", {Ptr(src), Ptr(dst), Ptr(window), Ptr(dirty)});
-    return D3D_OK;
+    return lost ? D3DERR_DEVICELOST : D3D_OK;
 }
 
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {

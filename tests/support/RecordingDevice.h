@@ -200,9 +200,17 @@ public:
     HRESULT failLock = 0;
     HRESULT beginSceneResult = D3D_OK;
 
+    // Device loss: while `lost`, Present answers D3DERR_DEVICELOST and so does
+    // TestCooperativeLevel until `resettable`, then D3DERR_DEVICENOTRESET. Reset is
+    // refused while a default-pool buffer is referenced; once it succeeds the device
+    // is back, every state at its default.
+    bool lost = false;
+    bool resettable = false;
+
     // ---- IDirect3DDevice9 --------------------------------------------------------
     HRESULT TestCooperativeLevel() override;
     HRESULT GetDirect3D(IDirect3D9** d3d) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE* shared) override;
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** vb,
@@ -248,6 +256,9 @@ public:
     void AddDraw(const DrawRecord& draw) { m_draws.push_back(draw); }
 
 private:
+    void SetDefaults();
+    bool DefaultPoolReferenced() const;
+
     std::vector<DeviceCall> m_calls;
     std::vector<DrawRecord> m_draws;
     std::map<DWORD, DWORD> m_renderStates;

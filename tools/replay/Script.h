@@ -7,13 +7,15 @@
 //   FRAME pad AXIS VALUE    move a stick (-1..1, left and up negative) or a trigger (0..1)
 //   FRAME pad BUTTON down|up
 //   FRAME shot FILE.png     save the picture presented at the end of that frame
+//   FRAME lose-device [N]   the device is lost as that frame begins; it can be reset
+//                           after N checks of TestCooperativeLevel (default 3)
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { Key, Mouse, Shot, PadPlug, PadUnplug, PadAxis, PadButton } kind;
+    enum Kind { Key, Mouse, Shot, PadPlug, PadUnplug, PadAxis, PadButton, LoseDevice } kind;
     int frame;
     unsigned dik;       // Key
     bool down;          // Key, PadButton
@@ -21,6 +23,7 @@ struct ScriptEvent {
     std::string file;   // Shot
     int padControl;     // PadAxis, PadButton: numbered as the seam's (and SDL's) pad controls
     double padValue;    // PadAxis
+    int lostChecks;     // LoseDevice
 };
 
 struct Script {

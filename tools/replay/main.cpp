@@ -1,13 +1,14 @@
 // varnex-replay: runs the real game loop with a fixed clock, scripted input and an
 // offscreen surface; writes a state log, screenshots, the sound, and times whole frames.
 //
-//   varnex-replay [--root DIR] [--csv FILE] [--wav FILE] [--no-sound] [--timedemo] [--empty-scene] SCRIPT
+//   varnex-replay [--root DIR] [--csv FILE] [--wav FILE] [--no-sound] [--timedemo] [--empty-scene]
+//                 [--resources] SCRIPT
 //
 // The sound is mixed on the fixed clock, never on an audio device, so that it is as
 // repeatable as the state log: --wav writes it, --no-sound runs the game as on a
 // machine without sound. --empty-scene runs the script's frames without the game
 // (clear and present only), to measure the floor under the game's frame time the
-// same way.
+// same way. --resources ends with what the device was left with when the game ended.
 #include <windows.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ namespace {
 int Usage(const char* reason) {
     std::fprintf(stderr,
                  "varnex-replay: %s\nusage: varnex-replay [--root DIR] [--csv FILE] [--wav FILE] [--no-sound] "
-                 "[--timedemo] [--empty-scene] SCRIPT\n",
+                 "[--timedemo] [--empty-scene] [--resources] SCRIPT\n",
                  reason);
     return 2;
 }
@@ -97,7 +98,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     Run run;
-    bool emptyScene = false, noSound = false;
+    bool emptyScene = false, noSound = false, resources = false;
     std::string root = DefaultRoot(), csv, wav, scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
             run.timedemo = true;
         } else if (arg == "--empty-scene") {
             emptyScene = true;
+        } else if (arg == "--resources") {
+            resources = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Usage(("unknown option " + arg).c_str());
         } else if (scriptPath.empty()) {
@@ -160,6 +163,7 @@ int main(int argc, char** argv) {
             case ScriptEvent::PadButton:
                 vxhost::ScriptPadButton(e.frame, static_cast<vxhost::PadButton>(e.padControl), e.down);
                 break;
+            case ScriptEvent::LoseDevice: vxhost::ScriptDeviceLoss(e.frame, e.lostChecks); break;
             case ScriptEvent::Shot: break;
         }
     }
@@ -180,6 +184,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::printf("timedemo: %zu frames, %.3f s, %.1f fps, frame ms p50 %.3f p99 %.3f\n", n, seconds,
                     seconds > 0 ? n / seconds : 0.0, Percentile(run.frameMs, 0.5), Percentile(run.frameMs, 0.99));
+    }
+    if (resources) {
+        const vxhost::LeftAlive left = vxhost::ResourcesLeftAtDeviceRelease();
+        std::fflush(stdout);
+        std::printf("resources at exit: %d alive, %d references, %d in the default pool\n", left.resources,
+                    left.references, left.defaultPool);
     }
     if (status != 0) {
         std::fprintf(stderr, "varnex-replay: the game ended with status %d\n", status);

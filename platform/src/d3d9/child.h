@@ -1,7 +1,10 @@
 // Resources made by a device. The device keeps them on a list so that, when it is
 // destroyed first, each one drops its GL objects while the context still exists and
-// later calls on it touch no GL.
+// later calls on it touch no GL. The list also tells Reset whether anything of the
+// default pool is still alive.
 #pragma once
+
+#include <d3d9.h>
 
 namespace vxplat {
 
@@ -10,6 +13,8 @@ class Device;
 class DeviceChild {
 public:
     virtual void OnDeviceDestroyed() = 0;
+    virtual D3DPOOL Pool() const = 0;
+    virtual ULONG References() const = 0;
 
 protected:
     DeviceChild() = default;

@@ -63,43 +63,8 @@ HRESULT Device::Init(DWORD, D3DPRESENT_PARAMETERS* pp) {
                       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
     m_baseVertex = version >= 32 || epoxy_has_gl_extension("GL_ARB_draw_elements_base_vertex");
 
-    // Back buffer: the client area at creation when no size is given; it keeps that size.
-    if (pp->BackBufferWidth == 0 || pp->BackBufferHeight == 0) {
-        int w = 0, h = 0;
-        ClientSize(m_window, &w, &h);
-        if (pp->BackBufferWidth == 0) pp->BackBufferWidth = static_cast<UINT>(w > 0 ? w : 1);
-        if (pp->BackBufferHeight == 0) pp->BackBufferHeight = static_cast<UINT>(h > 0 ? h : 1);
-    }
-    if (pp->BackBufferFormat == D3DFMT_UNKNOWN) pp->BackBufferFormat = D3DFMT_X8R8G8B8;
-    if (pp->BackBufferCount == 0) pp->BackBufferCount = 1;
-    m_width = static_cast<int>(pp->BackBufferWidth);
-    m_height = static_cast<int>(pp->BackBufferHeight);
-    m_hasDepth = pp->EnableAutoDepthStencil != FALSE;
-
-    glGenFramebuffers(1, &m_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    glGenRenderbuffers(1, &m_colorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
-    if (m_hasDepth) {
-        const bool stencil = pp->AutoDepthStencilFormat == D3DFMT_D24S8;
-        const GLenum depthFormat = pp->AutoDepthStencilFormat == D3DFMT_D16 ? GL_DEPTH_COMPONENT16
-                                   : stencil                                ? GL_DEPTH24_STENCIL8
-                                                                            : GL_DEPTH_COMPONENT24;
-        glGenRenderbuffers(1, &m_depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, m_width, m_height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, m_depthBuffer);
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return D3DERR_NOTAVAILABLE;
-
-    // Waiting for the vertical retrace paces the game; a host's offscreen surface or
-    // fixed clock runs as fast as it can.
-    const bool vsync = pp->PresentationInterval != static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE) &&
-                       !Host().offscreen && Host().fixedStep <= 0.0;
-    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    const HRESULT made = MakeBackBuffer(pp);
+    if (FAILED(made)) return made;
 
     // GL defaults that differ from D3D's, set once.
     if (m_clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -125,6 +90,53 @@ HRESULT Device::Init(DWORD, D3DPRESENT_PARAMETERS* pp) {
     SetBackBufferReader([](std::vector<uint8_t>& rgba, int& w, int& h) {
         return g_readerDevice && g_readerDevice->ReadBackBuffer(rgba, w, h);
     });
+    return D3D_OK;
+}
+
+// Back buffer: the client area as it is now when no size is given; it keeps that size
+// until the next Reset.
+HRESULT Device::MakeBackBuffer(D3DPRESENT_PARAMETERS* pp) {
+    if (pp->BackBufferWidth == 0 || pp->BackBufferHeight == 0) {
+        int w = 0, h = 0;
+        ClientSize(m_window, &w, &h);
+        if (pp->BackBufferWidth == 0) pp->BackBufferWidth = static_cast<UINT>(w > 0 ? w : 1);
+        if (pp->BackBufferHeight == 0) pp->BackBufferHeight = static_cast<UINT>(h > 0 ? h : 1);
+    }
+    if (pp->BackBufferWidth > 16384 || pp->BackBufferHeight > 16384) return D3DERR_INVALIDCALL;
+    if (pp->BackBufferFormat == D3DFMT_UNKNOWN) pp->BackBufferFormat = D3DFMT_X8R8G8B8;
+    if (pp->BackBufferCount == 0) pp->BackBufferCount = 1;
+    m_width = static_cast<int>(pp->BackBufferWidth);
+    m_height = static_cast<int>(pp->BackBufferHeight);
+    m_hasDepth = pp->EnableAutoDepthStencil != FALSE;
+
+    if (!m_fbo) glGenFramebuffers(1, &m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    if (!m_colorBuffer) glGenRenderbuffers(1, &m_colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+    if (m_depthBuffer) {  // deleting it also takes it off the framebuffer, whichever attachment it had
+        glDeleteRenderbuffers(1, &m_depthBuffer);
+        m_depthBuffer = 0;
+    }
+    if (m_hasDepth) {
+        const bool stencil = pp->AutoDepthStencilFormat == D3DFMT_D24S8;
+        const GLenum depthFormat = pp->AutoDepthStencilFormat == D3DFMT_D16 ? GL_DEPTH_COMPONENT16
+                                   : stencil                                ? GL_DEPTH24_STENCIL8
+                                                                            : GL_DEPTH_COMPONENT24;
+        glGenRenderbuffers(1, &m_depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, m_width, m_height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, m_depthBuffer);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return D3DERR_NOTAVAILABLE;
+
+    // Waiting for the vertical retrace paces the game; a host's offscreen surface or
+    // fixed clock runs as fast as it can.
+    const bool vsync = pp->PresentationInterval != static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE) &&
+                       !Host().offscreen && Host().fixedStep <= 0.0;
+    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     return D3D_OK;
 }
 
@@ -186,16 +198,32 @@ void Device::SetDefaults() {
     m_dirty = kDirtyAll;
 }
 
+void Device::Unbind() {
+    for (Texture*& t : m_textures)
+        if (t) {
+            t->Release();
+            t = nullptr;
+        }
+    if (m_stream) m_stream->Release();
+    if (m_indices) m_indices->Release();
+    m_stream = nullptr;
+    m_indices = nullptr;
+    m_streamOffset = m_streamStride = 0;
+    m_fvf = 0;
+}
+
 Device::~Device() {
     if (m_context) {
         MakeCurrent();
-        for (Texture*& t : m_textures)
-            if (t) {
-                t->Release();
-                t = nullptr;
-            }
-        if (m_stream) m_stream->Release();
-        if (m_indices) m_indices->Release();
+        Unbind();
+        // What the program left alive, for the host to compare runs by.
+        HostState& host = Host();
+        host.leftAlive = host.leftReferences = host.leftInDefaultPool = 0;
+        for (const DeviceChild* c = m_children; c; c = c->m_nextChild) {
+            ++host.leftAlive;
+            host.leftReferences += static_cast<int>(c->References());
+            if (c->Pool() == D3DPOOL_DEFAULT) ++host.leftInDefaultPool;
+        }
         // Resources the game still holds lose their GL objects with the context.
         while (m_children) {
             DeviceChild* child = m_children;
@@ -220,6 +248,66 @@ Device::~Device() {
 
 void Device::MakeCurrent() {
     if (SDL_GL_GetCurrentContext() != m_context) SDL_GL_MakeCurrent(m_sdlWindow, m_context);
+}
+
+void Device::SyncLoss() {
+    HostState& host = Host();
+    while (host.lossesMade < host.losses.size() && host.losses[host.lossesMade].frame <= host.presentCount) {
+        m_loss = Loss::Lost;
+        m_lostChecks = host.losses[host.lossesMade++].lostChecks;
+    }
+}
+
+bool Device::IsLost() {
+    SyncLoss();
+    return m_loss != Loss::None;
+}
+
+bool Device::DefaultPoolAlive() const {
+    for (const DeviceChild* c = m_children; c; c = c->m_nextChild)
+        if (c->Pool() == D3DPOOL_DEFAULT) return true;
+    return false;
+}
+
+// D3DERR_DEVICELOST while the device cannot be reset yet, D3DERR_DEVICENOTRESET once
+// Reset may be tried.
+HRESULT Device::TestCooperativeLevel() {
+    SyncLoss();
+    if (m_loss == Loss::None) return D3D_OK;
+    if (m_loss == Loss::Lost && m_lostChecks > 0) {
+        --m_lostChecks;
+        return D3DERR_DEVICELOST;
+    }
+    m_loss = Loss::NotReset;
+    return D3DERR_DEVICENOTRESET;
+}
+
+// A new back buffer, and every state back to its value at creation with nothing bound;
+// the GL context stays, and so do the managed and system-memory resources. Refused
+// while anything of the default pool is alive: the device is then lost (or stays "not
+// reset") until a Reset succeeds.
+HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp) {
+    SyncLoss();
+    if (m_loss == Loss::Lost && m_lostChecks > 0) return D3DERR_DEVICELOST;
+    HRESULT result = D3DERR_INVALIDCALL;
+    if (pp && !pp->Windowed) result = D3DERR_NOTAVAILABLE;  // as at creation: windowed only
+    if (pp && pp->Windowed && !DefaultPoolAlive()) {
+        MakeCurrent();
+        Unbind();
+        result = MakeBackBuffer(pp);
+    }
+    if (FAILED(result)) {
+        if (m_loss == Loss::None) {
+            m_loss = Loss::Lost;
+            m_lostChecks = 1;
+        }
+        return result;
+    }
+    SetDefaults();
+    ForgetGlState();
+    m_inScene = false;
+    m_loss = Loss::None;
+    return D3D_OK;
 }
 
 void Device::ForgetGlState() {
@@ -336,6 +424,7 @@ HRESULT Device::EndScene() {
 HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) {
     if ((Count != 0) != (pRects != nullptr)) return D3DERR_INVALIDCALL;
     if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !m_hasDepth) return D3DERR_INVALIDCALL;
+    if (IsLost()) return D3D_OK;
     MakeCurrent();
     GLbitfield mask = 0;
     if (Flags & D3DCLEAR_TARGET) {
@@ -375,7 +464,12 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
 }
 
 // Stretches the back buffer, linearly filtered, over the whole client area as it is now.
+// A lost device shows nothing; the frame still counts for the host.
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
+    if (IsLost()) {
+        NotifyPresent();
+        return D3DERR_DEVICELOST;
+    }
     MakeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_sdlWindow, &w, &h);

@@ -2,6 +2,11 @@
 // libepoxy). The scene is drawn into a back-buffer-sized framebuffer object that
 // Present stretches over the window. D3D state is kept as set and pushed to GL at
 // the next draw, through a cache that skips values GL already has.
+//
+// The device can be lost (only when the automation host says so: nothing on Linux
+// takes a window's screen away): it then draws nothing, Present answers
+// D3DERR_DEVICELOST, and it comes back only through Reset, which Direct3D's rules
+// guard: refused while anything of the default pool is alive.
 #pragma once
 
 #include "d3d9/child.h"
@@ -39,8 +44,9 @@ public:
     ULONG Release() override;
 
     // IDirect3DDevice9
-    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    HRESULT TestCooperativeLevel() override;
     HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
     HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                           IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
     HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
@@ -102,8 +108,18 @@ private:
     Device(Direct3D9* d3d, HWND window);
     ~Device();
     HRESULT Init(DWORD behaviour, D3DPRESENT_PARAMETERS* params);
+    // The back buffer and its depth buffer as `params` ask (filling in what they leave
+    // to the device), and the presentation interval. Made anew at each call.
+    HRESULT MakeBackBuffer(D3DPRESENT_PARAMETERS* params);
     void SetDefaults();
+    // Drops the device's references on bound textures, stream and indices.
+    void Unbind();
     void MakeCurrent();
+
+    // Loss: the host's scheduled losses, and whether the device is lost now.
+    void SyncLoss();
+    bool IsLost();
+    bool DefaultPoolAlive() const;
 
     // Drawing (d3d9/device_draw.cpp).
     bool PrepareDraw(DWORD fvf, FvfLayout* layout);
@@ -131,6 +147,8 @@ private:
     bool m_hasDepth = false;
     bool m_clipControl = false, m_hasAnisotropy = false, m_baseVertex = false;
     bool m_inScene = false;
+    enum class Loss { None, Lost, NotReset } m_loss = Loss::None;
+    int m_lostChecks = 0;            // TestCooperativeLevel answers left before "not reset"
 
     // D3D state as set.
     DWORD m_rs[kRenderStates];

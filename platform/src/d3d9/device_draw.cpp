@@ -369,6 +369,7 @@ bool Device::PrepareDraw(DWORD fvf, FvfLayout* layout) {
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
     const UINT count = VertexCount(PrimitiveType, PrimitiveCount);
     if (!m_stream || !count) return D3DERR_INVALIDCALL;
+    if (IsLost()) return D3D_OK;  // a lost device draws nothing
     FvfLayout l;
     if (!PrepareDraw(m_fvf, &l)) return D3DERR_INVALIDCALL;
     const UINT stride = m_streamStride ? m_streamStride : l.size;
@@ -384,6 +385,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
                                      UINT startIndex, UINT primCount) {
     const UINT count = VertexCount(PrimitiveType, primCount);
     if (!m_stream || !m_indices || !count) return D3DERR_INVALIDCALL;
+    if (IsLost()) return D3D_OK;
     FvfLayout l;
     if (!PrepareDraw(m_fvf, &l)) return D3DERR_INVALIDCALL;
     const UINT stride = m_streamStride ? m_streamStride : l.size;
@@ -420,6 +422,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCo
                                 const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
     const UINT count = VertexCount(PrimitiveType, PrimitiveCount);
     if (!pVertexStreamZeroData || !count || VertexStreamZeroStride == 0) return D3DERR_INVALIDCALL;
+    if (IsLost()) return SetStreamSource(0, nullptr, 0, 0);
     FvfLayout l;
     if (!PrepareDraw(m_fvf, &l)) return D3DERR_INVALIDCALL;
     if (VertexStreamZeroStride < l.size) return D3DERR_INVALIDCALL;

@@ -21,6 +21,8 @@ public:
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;
 
     void OnDeviceDestroyed() override;
+    D3DPOOL Pool() const override { return m_pool; }
+    ULONG References() const override { return m_refs; }
     const GlBuffer& Storage() const { return m_storage; }
     UINT IndexSize() const { return m_format == D3DFMT_INDEX32 ? 4 : 2; }
     // Largest index of the whole buffer (kept up to date by Unlock) and of a range.

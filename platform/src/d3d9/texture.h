@@ -29,6 +29,8 @@ public:
     HRESULT UnlockRect(UINT Level) override;
 
     void OnDeviceDestroyed() override;
+    D3DPOOL Pool() const override { return m_pool; }
+    ULONG References() const override { return m_refs; }
     GLuint Name() const { return m_name; }
     // Applies a stage's sampler states (D3DSAMP_* values, indexed by state) to this
     // texture, bound on the active unit; skips what the texture already has.

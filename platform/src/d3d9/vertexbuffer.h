@@ -21,6 +21,8 @@ public:
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* pDesc) override;
 
     void OnDeviceDestroyed() override;
+    D3DPOOL Pool() const override { return m_pool; }
+    ULONG References() const override { return m_refs; }
     const GlBuffer& Storage() const { return m_storage; }
 
 private:

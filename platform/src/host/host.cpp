@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace vxplat {
@@ -58,6 +60,19 @@ void ScriptMouse(int frame, int dx, int dy) {
     const DWORD kOfsX = 0, kOfsY = 4;  // DIMOFS_X, DIMOFS_Y
     if (dx != 0) Host().scripted.push_back({frame, true, kOfsX, static_cast<DWORD>(dx)});
     if (dy != 0) Host().scripted.push_back({frame, true, kOfsY, static_cast<DWORD>(dy)});
+}
+
+void ScriptDeviceLoss(int frame, int lostChecks) {
+    auto& losses = Host().losses;
+    vxplat::HostState::DeviceLoss loss{frame, lostChecks > 0 ? lostChecks : 0};
+    auto at = std::upper_bound(losses.begin(), losses.end(), loss,
+                               [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    losses.insert(at, loss);
+}
+
+LeftAlive ResourcesLeftAtDeviceRelease() {
+    const vxplat::HostState& h = Host();
+    return LeftAlive{h.leftAlive, h.leftReferences, h.leftInDefaultPool};
 }
 
 bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -135,6 +135,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     auto win = std::make_unique<Window>();
     win->proc = cls->proc;
     win->className = cls->name;
+    win->style = style;
     win->width = width == CW_USEDEFAULT || width <= 0 ? vxplat::kDefaultWidth : width;
     win->height = height == CW_USEDEFAULT || height <= 0 ? vxplat::kDefaultHeight : height;
 

@@ -15,6 +15,7 @@ struct Window {
     Uint32 sdlId = 0;            // SDL window id, to route SDL events
     WNDPROC proc = nullptr;      // the class's window procedure
     std::string className;
+    DWORD style = 0;             // WS_ flags, as created or set since
     int width = 0;               // client size asked at creation, pixels
     int height = 0;
     bool destroying = false;     // WM_DESTROY is being sent
