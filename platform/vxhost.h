@@ -76,15 +76,17 @@ void UseNoSoundDevice(bool none);
 // D3DERR_DEVICENOTRESET until a Reset succeeds.
 void ScriptDeviceLoss(int frame, int lostChecks);
 
-// What was still alive when the device went (its last Release): the textures and
-// vertex and index buffers it made, the references held on them, and how many of
-// them are in the default pool. All zero until a device has gone.
-struct LeftAlive {
+// The device as the program leaves it, to compare runs by: the references held on
+// the device itself, the textures and vertex and index buffers it made that are
+// alive, the references held on those, and how many of them are in the default
+// pool. Once the device is gone: what it left alive as it went (no references on it).
+struct DeviceResources {
+    int deviceReferences;
     int resources;
     int references;
     int defaultPool;
 };
-LeftAlive ResourcesLeftAtDeviceRelease();
+DeviceResources CountDeviceResources();
 
 // The picture of the last presented frame, RGBA, top row first.
 bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);

@@ -46,8 +46,6 @@ struct HostState {
     struct DeviceLoss { int frame; int lostChecks; };
     std::vector<DeviceLoss> losses;
     size_t lossesMade = 0;
-    // What the last device to go left alive (textures and buffers it made).
-    int leftAlive = 0, leftReferences = 0, leftInDefaultPool = 0;
 };
 HostState& Host();
 
@@ -67,6 +65,13 @@ void PostToAllWindows(UINT message, WPARAM wParam, LPARAM lParam);
 // Fixed clock of `step` seconds: counter frequency and counts added per counter read,
 // chosen so that float(perCall) * float(1 / frequency) == float(step).
 void ChooseFixedClock(double step, LONGLONG* frequency, LONGLONG* perCall);
+
+// Device layer: the latest device registers how to count its references and live
+// resources (see vxhost.h), and as it goes, what it left.
+struct ResourceCount {
+    int deviceReferences = 0, resources = 0, references = 0, defaultPool = 0;
+};
+void SetResourceCounter(std::function<ResourceCount()> counter);
 
 // Device layer: Present calls this after the picture is on screen.
 void NotifyPresent();

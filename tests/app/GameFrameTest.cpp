@@ -2,6 +2,8 @@
 // arguments and the start-up's order, then a whole frame of the shipped city with
 // the car moving.
 //
+// A loss of the device in the middle of that drive: waited for, reset, set up again.
+//
 // Direct3DCreate9 is defined here, so that the game's start-up gets the fake
 // Direct3D object below instead of the platform's.
 #include <gtest/gtest.h>
@@ -10,11 +12,14 @@
 #include <d3dx9.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Direct3D.h"
+#include "app/Display.h"
 #include "app/Globals.h"
 #include "app/RenderFrame.h"
 #include "game/Car.h"
@@ -289,6 +294,81 @@ TEST_F(WholeFrame, CollidesStepsFollowsThenDrawsSkyCityCarAndOverlayAndPresents)
     EXPECT_EQ(draw, device->Draws().size());
     EXPECT_EQ(frame, (std::vector<std::string>{"Clear", "BeginScene", "view", "sky and billboard", "city", "car",
                                                "overlay", "EndScene", "Present"}));
+}
+
+// The frames that find the device lost only ask whether it can be reset, pausing in
+// between. The default-pool buffers are let go before Reset (one still held elsewhere
+// makes Reset fail, and the next frame tries again) and made again after it, with
+// start-up's device state. The first frame back steps the car by the last frame's
+// time, however long the device was lost.
+TEST_F(WholeFrame, ALostDeviceIsWaitedForThenResetAndSetUpAsAtStart) {
+    auto defaultPool = [this] {
+        std::vector<const IUnknown*> live;
+        for (const auto& vb : device->VertexBuffers())
+            if (vb->pool == D3DPOOL_DEFAULT && vb->RefCount() > 0) live.push_back(vb.get());
+        for (const auto& ib : device->IndexBuffers())
+            if (ib->pool == D3DPOOL_DEFAULT && ib->RefCount() > 0) live.push_back(ib.get());
+        return live;
+    };
+    const std::vector<const IUnknown*> before = defaultPool();
+    ASSERT_EQ(before.size(), 3u);  // the sky's vertices and indices, the billboard's vertices
+    vxtest::RecordingVertexBuffer* sky = nullptr;
+    for (const auto& vb : device->VertexBuffers())
+        if (vb.get() == before[0] || vb.get() == before[1] || vb.get() == before[2])
+            if (vb->fvf == (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1)) sky = vb.get();
+    ASSERT_NE(sky, nullptr);
+
+    device->lost = true;
+    RenderFrame(kDt);  // its Present tells the game
+    const Vector3 where = g_car.GetPosition();
+
+    device->ClearLog();
+    const auto start = std::chrono::steady_clock::now();
+    RenderFrame(kDt);
+    RenderFrame(kDt);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(device->CallNames(), (std::vector<std::string>{"TestCooperativeLevel", "TestCooperativeLevel"}));
+    EXPECT_GE(ms, 2.0 * Display::kLostPauseMs);
+    EXPECT_EQ(g_car.GetPosition(), where);
+
+    // Reset may be tried now, but the sky's vertices are still held elsewhere.
+    sky->AddRef();
+    device->resettable = true;
+    device->ClearLog();
+    RenderFrame(kDt);
+    EXPECT_EQ(device->CallNames(),
+              (std::vector<std::string>{"TestCooperativeLevel", "SetStreamSource", "SetIndices", "Reset"}));
+    EXPECT_TRUE(device->lost);
+    sky->Release();
+
+    device->ClearLog();
+    RenderFrame(kDt);
+    ASSERT_FALSE(device->lost);
+    ASSERT_GE(device->Calls().size(), 2u);
+    EXPECT_EQ(device->Calls()[0].name, "TestCooperativeLevel");
+    EXPECT_EQ(device->Calls()[1].name, "Reset");
+    EXPECT_EQ(device->Calls()[1].args, (std::vector<uint64_t>{800, 600, TRUE}));  // the back buffer made at start
+    EXPECT_EQ(StartUpSteps(*device),
+              (std::vector<std::string>{"depth test on", "resources", "SetLight 1", "LightEnable 1", "white ambient"}));
+    EXPECT_EQ(device->SamplerState(0, D3DSAMP_MINFILTER), static_cast<DWORD>(D3DTEXF_LINEAR));  // the billboard's
+    EXPECT_EQ(device->SamplerState(0, D3DSAMP_MAGFILTER), static_cast<DWORD>(D3DTEXF_LINEAR));
+    EXPECT_EQ(device->SamplerState(0, D3DSAMP_MIPFILTER), static_cast<DWORD>(D3DTEXF_POINT));
+    EXPECT_EQ(device->Count("Present"), 0);  // that frame only brought the device back
+    const std::vector<const IUnknown*> after = defaultPool();
+    EXPECT_EQ(after.size(), 3u);
+    for (const IUnknown* buffer : after) EXPECT_EQ(std::count(before.begin(), before.end(), buffer), 0);
+
+    // Five seconds went by: the first frame back steps the car by one frame's time.
+    auto city = std::make_unique<CityMap>(g_cityMap);
+    Car car = g_car;
+    city->Collide(car);
+    car.SetScale(2.5f, 2.5f, 2.5f);
+    car.Step(kDt);
+    device->ClearLog();
+    RenderFrame(5.0f);
+    EXPECT_EQ(g_car.GetPosition(), car.GetPosition());
+    EXPECT_EQ(g_car.GetVelocity(), car.GetVelocity());
+    EXPECT_EQ(device->Count("Present"), 1);
 }
 
 }  // namespace

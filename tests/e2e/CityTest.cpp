@@ -1,13 +1,13 @@
 // The shipped city: its five obstacle buildings stop the car and the man, and every
 // camera view shows the sky, the ground and the car.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Picture.h"
 #include "ReplayRun.h"
 
 namespace {
@@ -75,32 +75,6 @@ TEST(CityE2E, TheManIsStoppedByAWallWalkingForwardsAndBackwards) {
         EXPECT_NEAR(run.Last("man_x"), 15 - 1.75 + 0.5, 0.05);
     }
 }
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<png_byte> rgba;
-    bool Load(const std::string& path) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-        image.format = PNG_FORMAT_RGBA;
-        rgba.resize(PNG_IMAGE_SIZE(image));
-        width = static_cast<int>(image.width);
-        height = static_cast<int>(image.height);
-        return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-    }
-    // Pixels of the upper `rows` rows (all rows when 0) for which `test` holds.
-    template <class Test> int Count(Test test, int rows = 0) const {
-        int n = 0;
-        const int last = rows > 0 ? rows : height;
-        for (int y = 0; y < last; ++y)
-            for (int x = 0; x < width; ++x) {
-                const png_byte* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                n += test(p[0], p[1], p[2]) ? 1 : 0;
-            }
-        return n;
-    }
-};
 
 bool IsSky(int r, int g, int b) { return b >= 250 && r == g && r >= 150 && r <= 245; }
 bool IsCarBody(int r, int g, int b) { return r > 150 && g < 90 && b < 90; }

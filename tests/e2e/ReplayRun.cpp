@@ -57,6 +57,10 @@ ReplayRun RunReplay(const std::string& script, const std::string& root, const st
             run.timedemo = line;
             continue;
         }
+        if (line.rfind("resources at exit:", 0) == 0) {
+            run.resources = line;
+            continue;
+        }
         std::istringstream cells(line);
         std::string cell;
         std::vector<double> row;

@@ -9,6 +9,7 @@ struct ReplayRun {
     int status = -1;
     std::string errors;                      // what the game and the tool wrote to stderr
     std::string timedemo;                    // the timedemo line, with --timedemo
+    std::string resources;                   // what the device was left with, with --resources
     std::vector<std::string> columns;
     std::vector<std::vector<double>> rows;   // one per frame
 

@@ -186,10 +186,10 @@ int main(int argc, char** argv) {
                     seconds > 0 ? n / seconds : 0.0, Percentile(run.frameMs, 0.5), Percentile(run.frameMs, 0.99));
     }
     if (resources) {
-        const vxhost::LeftAlive left = vxhost::ResourcesLeftAtDeviceRelease();
+        const vxhost::DeviceResources left = vxhost::CountDeviceResources();
         std::fflush(stdout);
-        std::printf("resources at exit: %d alive, %d references, %d in the default pool\n", left.resources,
-                    left.references, left.defaultPool);
+        std::printf("resources at exit: device %d references; %d alive, %d references, %d in the default pool\n",
+                    left.deviceReferences, left.resources, left.references, left.defaultPool);
     }
     if (status != 0) {
         std::fprintf(stderr, "varnex-replay: the game ended with status %d\n", status);

@@ -22,7 +22,7 @@ void Identity(D3DMATRIX* m) {
     m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
 }
 
-// The device whose back buffer the automation seam reads.
+// The device whose back buffer and resources the automation seam reads.
 Device* g_readerDevice = nullptr;
 
 }  // namespace
@@ -90,6 +90,7 @@ HRESULT Device::Init(DWORD, D3DPRESENT_PARAMETERS* pp) {
     SetBackBufferReader([](std::vector<uint8_t>& rgba, int& w, int& h) {
         return g_readerDevice && g_readerDevice->ReadBackBuffer(rgba, w, h);
     });
+    SetResourceCounter([] { return g_readerDevice ? g_readerDevice->CountResources() : ResourceCount(); });
     return D3D_OK;
 }
 
@@ -216,13 +217,10 @@ Device::~Device() {
     if (m_context) {
         MakeCurrent();
         Unbind();
-        // What the program left alive, for the host to compare runs by.
-        HostState& host = Host();
-        host.leftAlive = host.leftReferences = host.leftInDefaultPool = 0;
-        for (const DeviceChild* c = m_children; c; c = c->m_nextChild) {
-            ++host.leftAlive;
-            host.leftReferences += static_cast<int>(c->References());
-            if (c->Pool() == D3DPOOL_DEFAULT) ++host.leftInDefaultPool;
+        if (g_readerDevice == this) {
+            ResourceCount left = CountResources();
+            left.deviceReferences = 0;
+            SetResourceCounter([left] { return left; });
         }
         // Resources the game still holds lose their GL objects with the context.
         while (m_children) {
@@ -261,6 +259,17 @@ void Device::SyncLoss() {
 bool Device::IsLost() {
     SyncLoss();
     return m_loss != Loss::None;
+}
+
+ResourceCount Device::CountResources() const {
+    ResourceCount count;
+    count.deviceReferences = static_cast<int>(m_refs);
+    for (const DeviceChild* c = m_children; c; c = c->m_nextChild) {
+        ++count.resources;
+        count.references += static_cast<int>(c->References());
+        if (c->Pool() == D3DPOOL_DEFAULT) ++count.defaultPool;
+    }
+    return count;
 }
 
 bool Device::DefaultPoolAlive() const {

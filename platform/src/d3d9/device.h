@@ -12,6 +12,7 @@
 #include "d3d9/child.h"
 #include "d3d9/fvf.h"
 #include "d3d9/glstate.h"
+#include "internal.h"
 
 #include <SDL2/SDL.h>
 #include <d3d9.h>
@@ -100,6 +101,9 @@ public:
     bool HasAnisotropy() const { return m_hasAnisotropy; }
     void AddChild(DeviceChild* child);
     void RemoveChild(DeviceChild* child);
+
+    // References on the device, and its live resources with theirs.
+    ResourceCount CountResources() const;
 
     // The back buffer as it is now: RGBA, top row first.
     bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);

@@ -23,6 +23,11 @@ std::function<bool(std::vector<uint8_t>&, int&, int&)>& BackBufferReader() {
     return reader;
 }
 
+std::function<ResourceCount()>& ResourceCounter() {
+    static std::function<ResourceCount()> counter;
+    return counter;
+}
+
 }  // namespace
 
 void NotifyPresent() {
@@ -35,6 +40,8 @@ void NotifyPresent() {
 void SetBackBufferReader(std::function<bool(std::vector<uint8_t>&, int&, int&)> reader) {
     BackBufferReader() = std::move(reader);
 }
+
+void SetResourceCounter(std::function<ResourceCount()> counter) { ResourceCounter() = std::move(counter); }
 
 }  // namespace vxplat
 
@@ -70,9 +77,10 @@ void ScriptDeviceLoss(int frame, int lostChecks) {
     losses.insert(at, loss);
 }
 
-LeftAlive ResourcesLeftAtDeviceRelease() {
-    const vxplat::HostState& h = Host();
-    return LeftAlive{h.leftAlive, h.leftReferences, h.leftInDefaultPool};
+DeviceResources CountDeviceResources() {
+    auto& counter = vxplat::ResourceCounter();
+    const vxplat::ResourceCount c = counter ? counter() : vxplat::ResourceCount();
+    return DeviceResources{c.deviceReferences, c.resources, c.references, c.defaultPool};
 }
 
 bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) {
