@@ -4,8 +4,10 @@
 # every fuzz target, and the Windows cross-build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-# cross-build (with zlib for our D3DX on Windows), loader benchmark peer, header check
-"$root/tools/install-deps.sh" mingw-w64 libz-mingw-w64-dev libassimp-dev python3
+# cross-build (with zlib for our D3DX on Windows), loader benchmark peer, header check;
+# an X server, a window manager and X tools for Alt+Enter pressed for real
+"$root/tools/install-deps.sh" mingw-w64 libz-mingw-w64-dev libassimp-dev python3 \
+  xvfb openbox xdotool x11-apps x11-utils
 jobs="$(nproc)"
 export SDL_VIDEODRIVER=offscreen   # GL tests and replays need no display
 
