@@ -54,6 +54,8 @@ TEST(ReplayScript, ErrorsNameFileAndLine) {
         {"2 pad guide down\n", "s.txt:1:"},          // not a button scripts may press
         {"2 pad a pressed\n", "s.txt:1:"},
         {"2 pad unplug now\n", "s.txt:1:"},
+        {"4 lose-device -1\n", "s.txt:1:"},         // checks before it can be reset: 0 or more
+        {"4 lose-device 2 now\n", "s.txt:1:"},
     };
     for (const auto& c : cases) {
         Script s;
@@ -61,6 +63,17 @@ TEST(ReplayScript, ErrorsNameFileAndLine) {
         EXPECT_FALSE(ParseScriptText(c.text, "s.txt", s, error)) << c.text;
         EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
     }
+}
+
+TEST(ReplayScript, DeviceLossWaitsThreeChecksUnlessTold) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScriptText("40 lose-device\n60 lose-device 0\n", "loss.txt", s, error)) << error;
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[0].kind, ScriptEvent::LoseDevice);
+    EXPECT_EQ(s.events[0].frame, 40);
+    EXPECT_EQ(s.events[0].lostChecks, 3);
+    EXPECT_EQ(s.events[1].lostChecks, 0);
 }
 
 TEST(ReplayScript, PadDirectives) {
