@@ -59,7 +59,9 @@ void Display::EndFrame(HRESULT presented) {
 }
 
 void Display::ToggleFullScreen() {
-    if (m_lost || !m_window) return;
+    // The keyboard is read in the background too: Alt+Enter meant for another program
+    // must not take the screen.
+    if (m_lost || !m_window || GetForegroundWindow() != m_window) return;
     Camera* camera = g_sceneRoot ? g_sceneRoot->GetActiveCamera() : NULL;
     if (!m_fullScreen) {
         MONITORINFO monitor;

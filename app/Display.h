@@ -28,7 +28,8 @@ public:
     void EndFrame(HRESULT presented);
 
     // Full screen on the window's monitor, with the back buffer and the camera's
-    // aspect following; or back to the window as it was, with its back buffer.
+    // aspect following; or back to the window as it was, with its back buffer. Only
+    // while the window is in front.
     void ToggleFullScreen();
 
     bool IsFullScreen() const { return m_fullScreen; }

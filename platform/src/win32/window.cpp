@@ -210,6 +210,20 @@ BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
     return TRUE;
 }
 
+// The window with the keyboard focus, or null. The offscreen surface has no focus to
+// give: there the newest live window is in front, as DirectInput takes it to be.
+HWND WINAPI GetForegroundWindow(void) {
+    if (vxplat::Host().offscreen) {
+        auto& windows = vxplat::Windows();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            if (!(*it)->destroyed) return reinterpret_cast<HWND>(it->get());
+        return nullptr;
+    }
+    SDL_Window* focused = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr;
+    Window* w = focused ? vxplat::LiveWindowFromSdlId(SDL_GetWindowID(focused)) : nullptr;
+    return reinterpret_cast<HWND>(w);
+}
+
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) { return reinterpret_cast<HICON>(&vxplat::g_icon); }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR) { return reinterpret_cast<HCURSOR>(&vxplat::g_cursor); }
