@@ -32,9 +32,6 @@ public:
     // while the window is in front.
     void ToggleFullScreen();
 
-    bool IsFullScreen() const { return m_fullScreen; }
-    bool IsLost() const { return m_lost; }
-
     static const DWORD kLostPauseMs = 50;  // between two checks of a lost device
 
 private:
