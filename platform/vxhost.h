@@ -34,9 +34,11 @@ void SetPresentCallback(std::function<void(int frame)> callback);
 
 // Scripted input, delivered to the reads of frame `frame` (a frame's reads see the
 // items scheduled for it, in the order scheduled). Keys are DirectInput codes.
-void ScriptKey(int frame, unsigned dik, bool down);
+// Each answers whether this host can deliver such items (a replay refuses a script
+// line that its host cannot carry out).
+bool ScriptKey(int frame, unsigned dik, bool down);
 // One DIMOFS_X item when dx != 0, then one DIMOFS_Y item when dy != 0.
-void ScriptMouse(int frame, int dx, int dy);
+bool ScriptMouse(int frame, int dx, int dy);
 
 // A scripted game controller: one SDL virtual pad with the standard layout, the
 // same path a real pad takes. Each change is made as the frame `frame` begins
@@ -49,10 +51,11 @@ enum PadButton {
     PadA, PadB, PadX, PadY, PadBack, PadGuide, PadStart, PadLeftStick, PadRightStick,
     PadLeftShoulder, PadRightShoulder, PadDpadUp, PadDpadDown, PadDpadLeft, PadDpadRight
 };
-void ScriptPadPlug(int frame, bool plugged);
+// Like the keys, each answers whether this host can deliver such changes.
+bool ScriptPadPlug(int frame, bool plugged);
 // Sticks -1..1 (left and up negative), triggers 0..1 (released .. fully pressed).
-void ScriptPadAxis(int frame, PadAxis axis, double value);
-void ScriptPadButton(int frame, PadButton button, bool down);
+bool ScriptPadAxis(int frame, PadAxis axis, double value);
+bool ScriptPadButton(int frame, PadButton button, bool down);
 // Only virtual pads are seen by DirectInput: the machine's own controllers are
 // hidden, so that a run does not depend on what is plugged in.
 void UseVirtualControllersOnly(bool only);
@@ -73,8 +76,9 @@ void UseNoSoundDevice(bool none);
 // the device is lost, draws nothing, and its Present answers D3DERR_DEVICELOST (the
 // frame still counts, for the present callback and PresentCount). From then on
 // TestCooperativeLevel answers D3DERR_DEVICELOST `lostChecks` times, then
-// D3DERR_DEVICENOTRESET until a Reset succeeds.
-void ScriptDeviceLoss(int frame, int lostChecks);
+// D3DERR_DEVICENOTRESET until a Reset succeeds. Like the keys, answers whether this
+// host can do it.
+bool ScriptDeviceLoss(int frame, int lostChecks);
 
 // The device as the program leaves it, to compare runs by: the references held on
 // the device itself, the textures and vertex and index buffers it made that are
@@ -86,7 +90,8 @@ struct DeviceResources {
     int references;
     int defaultPool;
 };
-DeviceResources CountDeviceResources();
+// False when this host cannot count them (then whenever it is asked).
+bool CountDeviceResources(DeviceResources& left);
 
 // The picture of the last presented frame, RGBA, top row first.
 bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);

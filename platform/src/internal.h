@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include "win32/fixedclock.h"
+
 namespace vxplat {
 
 // What a host chose through vxhost.h, and the frame bookkeeping shared by the modules.
@@ -61,10 +63,6 @@ SDL_Window* WindowFromHwnd(HWND hwnd);
 void ClientSize(HWND hwnd, int* width, int* height);
 // Posts a message to every live window, as Windows broadcasts to top-level windows.
 void PostToAllWindows(UINT message, WPARAM wParam, LPARAM lParam);
-
-// Fixed clock of `step` seconds: counter frequency and counts added per counter read,
-// chosen so that float(perCall) * float(1 / frequency) == float(step).
-void ChooseFixedClock(double step, LONGLONG* frequency, LONGLONG* perCall);
 
 // Device layer: the latest device registers how to count its references and live
 // resources (see vxhost.h), and as it goes, what it left.

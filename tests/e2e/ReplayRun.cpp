@@ -29,7 +29,9 @@ ReplayRun RunReplay(const std::string& script, const std::string& root, const st
     if (fd >= 0) close(fd);
 
     std::string cmd = workDir.empty() ? std::string() : "cd '" + workDir + "' && ";
-    cmd += std::string(VARNEX_REPLAY) + " --csv -";
+    // VARNEX_E2E_REPLAY: another build of the tool to run instead (CI: the Windows one, under Wine).
+    const char* replay = std::getenv("VARNEX_E2E_REPLAY");
+    cmd += std::string(replay && *replay ? replay : VARNEX_REPLAY) + " --csv -";
     if (!root.empty()) cmd += std::string(" --root ") + VARNEX_E2E_ROOTS + "/" + root;
     if (!extra.empty()) cmd += " " + extra;
     cmd += std::string(" ") + VARNEX_E2E_SCRIPTS + "/" + script + " 2>" + errPath;

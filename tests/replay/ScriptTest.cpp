@@ -26,6 +26,7 @@ TEST(ReplayScript, DirectivesKeepFileOrderAndDefaults) {
     EXPECT_EQ(s.events[2].dik, 0xC8u);  // names are case-insensitive
     EXPECT_FALSE(s.events[2].down);
     EXPECT_EQ(s.events[3].file, "end.png");
+    EXPECT_EQ(s.events[3].line, 6);
 }
 
 TEST(ReplayScript, KeyNamesAndCodes) {

@@ -129,6 +129,7 @@ bool ParseScriptText(const std::string& text, const std::string& name, Script& s
 
         ScriptEvent e{};
         e.frame = static_cast<int>(frame);
+        e.line = lineNumber;
         if (w[1] == "key") {
             if (w.size() != 4 || (w[3] != "down" && w[3] != "up"))
                 return fail("expected 'FRAME key NAME down|up'");

@@ -17,6 +17,7 @@
 struct ScriptEvent {
     enum Kind { Key, Mouse, Shot, PadPlug, PadUnplug, PadAxis, PadButton, LoseDevice } kind;
     int frame;
+    int line;           // in the script file, for messages
     unsigned dik;       // Key
     bool down;          // Key, PadButton
     int dx, dy;         // Mouse

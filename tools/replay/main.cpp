@@ -10,12 +10,16 @@
 // (clear and present only), to measure the floor under the game's frame time the
 // same way. --resources ends with what the device was left with when the game ended.
 #include <windows.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +29,12 @@
 #include "StateLog.h"
 #include "WavWriter.h"
 #include "vxhost.h"
+#ifdef _WIN32
+#include "windows/Seam.h"
+using WallClock = seam::WallClock;
+#else
+using WallClock = std::chrono::steady_clock;
+#endif
 
 namespace {
 
@@ -43,32 +53,42 @@ struct Run {
     bool timedemo = false;
     std::string baseDir;  // shots are relative to the directory replay was started in
     std::vector<double> frameMs;
-    std::chrono::steady_clock::time_point firstPresent, last;
+    WallClock::time_point firstPresent, last;
     bool failed = false;
 };
+
+std::filesystem::path ExecutablePath() {
+#ifdef _WIN32
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    return n > 0 && n < sizeof path ? std::filesystem::path(std::string(path, n)) : std::filesystem::path();
+#else
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+#endif
+}
 
 // Where the game's files are when no --root is given: an installed copy beside the
 // executable (../share/varnex), else the source tree's assets/.
 std::string DefaultRoot() {
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = '\0';
-        std::string dir(exe);
-        dir = dir.substr(0, dir.rfind('/'));
-        std::string installed = dir + "/../share/varnex";
-        if (access((installed + "/maps").c_str(), F_OK) == 0) return installed;
+    const std::filesystem::path exe = ExecutablePath();
+    if (!exe.empty()) {
+        const std::filesystem::path installed = exe.parent_path() / ".." / "share" / "varnex";
+        std::error_code error;
+        if (std::filesystem::exists(installed / "maps", error)) return installed.string();
     }
     return VARNEX_DEFAULT_ROOT;
 }
 
+// A path given on the command line or in the script, taken from `base` unless it is
+// absolute (on Windows, "/dir" stays on base's drive).
 std::string Resolve(const std::string& base, const std::string& path) {
-    return (path.empty() || path[0] == '/') ? path : base + "/" + path;
+    return path.empty() ? path : (std::filesystem::path(base) / path).string();
 }
 
 void AfterPresent(Run& run, int frame) {
     // Frame times run from one Present to the next; the first frame also carries start-up.
-    auto now = std::chrono::steady_clock::now();
+    auto now = WallClock::now();
     if (frame == 0) run.firstPresent = now;
     else run.frameMs.push_back(std::chrono::duration<double, std::milli>(now - run.last).count());
     run.last = now;
@@ -87,6 +107,16 @@ void AfterPresent(Run& run, int frame) {
     if (frame + 1 >= run.script.frames) PostQuitMessage(0);
 }
 
+// What the game's WinMain gets as its instance: the executable's module on Windows,
+// a token on Linux, whose layer does not use it.
+HINSTANCE Instance() {
+#ifdef _WIN32
+    return GetModuleHandleA(nullptr);
+#else
+    return reinterpret_cast<HINSTANCE>(1);
+#endif
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -97,6 +127,11 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The state log, the timedemo line and messages byte for byte as on Linux: no CR before LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     Run run;
     bool emptyScene = false, noSound = false, resources = false;
     std::string root = DefaultRoot(), csv, wav, scriptPath;
@@ -128,11 +163,37 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    char cwd[4096];
-    run.baseDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    for (const ScriptEvent& e : run.script.events) {
+        bool delivered = true;
+        switch (e.kind) {
+            case ScriptEvent::Key: delivered = vxhost::ScriptKey(e.frame, e.dik, e.down); break;
+            case ScriptEvent::Mouse: delivered = vxhost::ScriptMouse(e.frame, e.dx, e.dy); break;
+            case ScriptEvent::PadPlug: delivered = vxhost::ScriptPadPlug(e.frame, true); break;
+            case ScriptEvent::PadUnplug: delivered = vxhost::ScriptPadPlug(e.frame, false); break;
+            case ScriptEvent::PadAxis:
+                delivered = vxhost::ScriptPadAxis(e.frame, static_cast<vxhost::PadAxis>(e.padControl), e.padValue);
+                break;
+            case ScriptEvent::PadButton:
+                delivered = vxhost::ScriptPadButton(e.frame, static_cast<vxhost::PadButton>(e.padControl), e.down);
+                break;
+            case ScriptEvent::LoseDevice: delivered = vxhost::ScriptDeviceLoss(e.frame, e.lostChecks); break;
+            case ScriptEvent::Shot: break;  // taken after the frame's Present
+        }
+        if (!delivered) {
+            std::fprintf(stderr, "%s:%d: this build of varnex-replay cannot carry out this directive\n",
+                         scriptPath.c_str(), e.line);
+            return 2;
+        }
+    }
+    vxhost::DeviceResources none{};
+    if (resources && !vxhost::CountDeviceResources(none))
+        return Usage("this build of varnex-replay cannot count the device's resources (--resources)");
+    std::error_code cwdError;
+    run.baseDir = std::filesystem::current_path(cwdError).string();
+    if (cwdError) run.baseDir = ".";
 
     if (!csv.empty()) {
-        FILE* out = csv == "-" ? stdout : std::fopen(Resolve(run.baseDir, csv).c_str(), "w");
+        FILE* out = csv == "-" ? stdout : std::fopen(Resolve(run.baseDir, csv).c_str(), "wb");
         if (!out) return Usage(("cannot write " + csv).c_str());
         run.log.reset(new StateLog(out));
         run.log->WriteHeader();
@@ -141,7 +202,9 @@ int main(int argc, char** argv) {
         run.wav.reset(new WavWriter);
         if (!run.wav->Open(Resolve(run.baseDir, wav), vxhost::kSoundRate)) return Usage(("cannot write " + wav).c_str());
     }
-    if (chdir(root.c_str()) != 0) return Usage(("cannot enter the root folder " + root).c_str());
+    std::error_code rootError;
+    std::filesystem::current_path(root, rootError);
+    if (rootError) return Usage(("cannot enter the root folder " + root).c_str());
 
     vxhost::UseFixedClock(run.script.dt);
     vxhost::UseOffscreenSurface(true);
@@ -151,26 +214,10 @@ int main(int argc, char** argv) {
     vxhost::UseFixedClockSound(sound ? [sound](const int16_t* stereo, int frames) { sound->Append(stereo, frames); }
                                      : std::function<void(const int16_t*, int)>());
     vxhost::UseNoSoundDevice(noSound);
-    for (const ScriptEvent& e : run.script.events) {
-        switch (e.kind) {
-            case ScriptEvent::Key: vxhost::ScriptKey(e.frame, e.dik, e.down); break;
-            case ScriptEvent::Mouse: vxhost::ScriptMouse(e.frame, e.dx, e.dy); break;
-            case ScriptEvent::PadPlug: vxhost::ScriptPadPlug(e.frame, true); break;
-            case ScriptEvent::PadUnplug: vxhost::ScriptPadPlug(e.frame, false); break;
-            case ScriptEvent::PadAxis:
-                vxhost::ScriptPadAxis(e.frame, static_cast<vxhost::PadAxis>(e.padControl), e.padValue);
-                break;
-            case ScriptEvent::PadButton:
-                vxhost::ScriptPadButton(e.frame, static_cast<vxhost::PadButton>(e.padControl), e.down);
-                break;
-            case ScriptEvent::LoseDevice: vxhost::ScriptDeviceLoss(e.frame, e.lostChecks); break;
-            case ScriptEvent::Shot: break;
-        }
-    }
     vxhost::SetPresentCallback([&run](int frame) { AfterPresent(run, frame); });
 
     int status = emptyScene ? RunEmptyScene(run.script.frames)
-                            : WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+                            : WinMain(Instance(), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
     run.log.reset();
     if (run.wav && !run.wav->Close()) {
         std::fprintf(stderr, "varnex-replay: cannot write %s\n", wav.c_str());
@@ -185,8 +232,8 @@ int main(int argc, char** argv) {
         std::printf("timedemo: %zu frames, %.3f s, %.1f fps, frame ms p50 %.3f p99 %.3f\n", n, seconds,
                     seconds > 0 ? n / seconds : 0.0, Percentile(run.frameMs, 0.5), Percentile(run.frameMs, 0.99));
     }
-    if (resources) {
-        const vxhost::DeviceResources left = vxhost::CountDeviceResources();
+    vxhost::DeviceResources left{};
+    if (resources && vxhost::CountDeviceResources(left)) {
         std::fflush(stdout);
         std::printf("resources at exit: device %d references; %d alive, %d references, %d in the default pool\n",
                     left.deviceReferences, left.resources, left.references, left.defaultPool);

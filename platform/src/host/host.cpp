@@ -59,28 +59,32 @@ void SetLogPixelsY(int dpi) { Host().logPixelsY = dpi > 0 ? dpi : 96; }
 
 void SetPresentCallback(std::function<void(int frame)> callback) { Host().onPresent = std::move(callback); }
 
-void ScriptKey(int frame, unsigned dik, bool down) {
+bool ScriptKey(int frame, unsigned dik, bool down) {
     Host().scripted.push_back({frame, false, static_cast<DWORD>(dik), down ? 0x80u : 0u});
+    return true;
 }
 
-void ScriptMouse(int frame, int dx, int dy) {
+bool ScriptMouse(int frame, int dx, int dy) {
     const DWORD kOfsX = 0, kOfsY = 4;  // DIMOFS_X, DIMOFS_Y
     if (dx != 0) Host().scripted.push_back({frame, true, kOfsX, static_cast<DWORD>(dx)});
     if (dy != 0) Host().scripted.push_back({frame, true, kOfsY, static_cast<DWORD>(dy)});
+    return true;
 }
 
-void ScriptDeviceLoss(int frame, int lostChecks) {
+bool ScriptDeviceLoss(int frame, int lostChecks) {
     auto& losses = Host().losses;
     vxplat::HostState::DeviceLoss loss{frame, lostChecks > 0 ? lostChecks : 0};
     auto at = std::upper_bound(losses.begin(), losses.end(), loss,
                                [](const auto& a, const auto& b) { return a.frame < b.frame; });
     losses.insert(at, loss);
+    return true;
 }
 
-DeviceResources CountDeviceResources() {
+bool CountDeviceResources(DeviceResources& left) {
     auto& counter = vxplat::ResourceCounter();
     const vxplat::ResourceCount c = counter ? counter() : vxplat::ResourceCount();
-    return DeviceResources{c.deviceReferences, c.resources, c.references, c.defaultPool};
+    left = DeviceResources{c.deviceReferences, c.resources, c.references, c.defaultPool};
+    return true;
 }
 
 bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -112,16 +112,19 @@ namespace vxhost {
 
 using vxplat::HostState;
 
-void ScriptPadPlug(int frame, bool plugged) {
+bool ScriptPadPlug(int frame, bool plugged) {
     vxplat::Schedule({plugged ? HostState::PadChange::Plug : HostState::PadChange::Unplug, frame, 0, 0.0});
+    return true;
 }
 
-void ScriptPadAxis(int frame, PadAxis axis, double value) {
+bool ScriptPadAxis(int frame, PadAxis axis, double value) {
     vxplat::Schedule({HostState::PadChange::Axis, frame, static_cast<int>(axis), value});
+    return true;
 }
 
-void ScriptPadButton(int frame, PadButton button, bool down) {
+bool ScriptPadButton(int frame, PadButton button, bool down) {
     vxplat::Schedule({HostState::PadChange::Button, frame, static_cast<int>(button), down ? 1.0 : 0.0});
+    return true;
 }
 
 void UseVirtualControllersOnly(bool only) { vxplat::Host().virtualControllersOnly = only; }

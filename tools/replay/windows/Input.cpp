@@ -1,0 +1,301 @@
+// DirectInput 8 for the replay: DirectInput8Create, defined here, hands the game a
+// system keyboard and mouse whose buffered items come from the script only. As in
+// the Linux layer: a frame's items are merged at its first read, ahead of anything
+// left from earlier frames, in script order; a full buffer keeps its oldest items
+// and reports DI_BUFFEROVERFLOW; the devices never lose input (a replay ignores
+// focus, like the Linux layer's offscreen host).
+#include <windows.h>
+#include <dinput.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "Seam.h"
+#include "vxhost.h"
+
+namespace {
+
+class ScriptedDevice final : public IDirectInputDevice8A {
+public:
+    explicit ScriptedDevice(bool mouse) : m_mouse(mouse) {}
+
+    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInputDevice8A)) {
+            AddRef();
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG WINAPI AddRef() override { return ++m_refs; }
+    ULONG WINAPI Release() override {
+        const ULONG refs = --m_refs;
+        if (refs == 0) delete this;
+        return refs;
+    }
+
+    HRESULT WINAPI GetProperty(REFGUID property, LPDIPROPHEADER header) override {
+        if (&property != &DIPROP_BUFFERSIZE) return DIERR_UNSUPPORTED;
+        if (!IsDeviceDword(header)) return DIERR_INVALIDPARAM;
+        reinterpret_cast<LPDIPROPDWORD>(header)->dwData = m_bufferSize;
+        return DI_OK;
+    }
+    HRESULT WINAPI SetProperty(REFGUID property, LPCDIPROPHEADER header) override {
+        if (&property != &DIPROP_BUFFERSIZE) return DIERR_UNSUPPORTED;
+        if (!IsDeviceDword(header)) return DIERR_INVALIDPARAM;
+        if (m_acquired) return DIERR_ACQUIRED;
+        m_bufferSize = std::min<DWORD>(reinterpret_cast<LPCDIPROPDWORD>(header)->dwData, kMaxBufferSize);
+        m_items.clear();
+        m_overflow = false;
+        return DI_OK;
+    }
+    HRESULT WINAPI SetDataFormat(LPCDIDATAFORMAT format) override {
+        if (!format) return DIERR_INVALIDPARAM;
+        if (m_acquired) return DIERR_ACQUIRED;
+        // The device's own standard format only, compared by content.
+        const DIDATAFORMAT& expected = m_mouse ? c_dfDIMouse : c_dfDIKeyboard;
+        if (format->dwSize != expected.dwSize || format->dwObjSize != expected.dwObjSize ||
+            format->dwDataSize != expected.dwDataSize || format->dwNumObjs != expected.dwNumObjs)
+            return DIERR_INVALIDPARAM;
+        m_format = format;
+        return DI_OK;
+    }
+    HRESULT WINAPI SetCooperativeLevel(HWND, DWORD flags) override {
+        const DWORD exclusive = flags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
+        const DWORD ground = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
+        if (exclusive == 0 || exclusive == (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE) || ground == 0 ||
+            ground == (DISCL_FOREGROUND | DISCL_BACKGROUND))
+            return DIERR_INVALIDPARAM;
+        return m_acquired ? DIERR_ACQUIRED : DI_OK;
+    }
+    HRESULT WINAPI SetEventNotification(HANDLE) override { return m_acquired ? DIERR_ACQUIRED : DI_OK; }
+
+    HRESULT WINAPI Acquire() override {
+        if (!m_format) return DIERR_INVALIDPARAM;
+        if (m_acquired) return DI_NOEFFECT;
+        m_acquired = true;
+        m_items.clear();
+        m_overflow = false;
+        return DI_OK;
+    }
+    HRESULT WINAPI Unacquire() override {
+        if (!m_acquired) return DI_NOEFFECT;
+        m_acquired = false;
+        return DI_OK;
+    }
+
+    HRESULT WINAPI GetDeviceData(DWORD recordSize, LPDIDEVICEOBJECTDATA records, LPDWORD inOut,
+                                 DWORD flags) override {
+        // The DirectX 3 record (16 bytes), the 32-bit one (20) or this build's.
+        if (!inOut || (recordSize != 16 && recordSize != 20 && recordSize != sizeof(DIDEVICEOBJECTDATA)) ||
+            (flags & ~DWORD(DIGDD_PEEK)))
+            return DIERR_INVALIDPARAM;
+        const DWORD capacity = *inOut;
+        *inOut = 0;
+        if (!m_format) return DIERR_NOTINITIALIZED;
+        if (m_bufferSize == 0) return DIERR_NOTBUFFERED;
+        if (!m_acquired) return DIERR_NOTACQUIRED;
+
+        MergeScripted();
+        const DWORD n = std::min<DWORD>(capacity, static_cast<DWORD>(m_items.size()));
+        if (records) {
+            BYTE* out = reinterpret_cast<BYTE*>(records);
+            for (DWORD i = 0; i < n; ++i, out += recordSize) {
+                DIDEVICEOBJECTDATA record = {};
+                record.dwOfs = m_items[i].ofs;
+                record.dwData = m_items[i].data;
+                record.dwTimeStamp = m_items[i].time;
+                record.dwSequence = m_items[i].sequence;
+                std::memcpy(out, &record, std::min<size_t>(recordSize, sizeof record));
+            }
+        }
+        *inOut = n;
+        const HRESULT result = m_overflow ? DI_BUFFEROVERFLOW : DI_OK;
+        if (!(flags & DIGDD_PEEK)) {
+            m_items.erase(m_items.begin(), m_items.begin() + n);
+            m_overflow = false;
+        }
+        return result;
+    }
+
+    HRESULT WINAPI GetDeviceState(DWORD size, LPVOID data) override {
+        if (!data) return DIERR_INVALIDPARAM;
+        if (!m_format) return DIERR_NOTINITIALIZED;
+        if (size != m_format->dwDataSize) return DIERR_INVALIDPARAM;
+        if (!m_acquired) return DIERR_NOTACQUIRED;
+        MergeScripted();
+        if (m_mouse) {
+            DIMOUSESTATE state = {};
+            state.lX = m_motion[0];
+            state.lY = m_motion[1];
+            std::memcpy(data, &state, sizeof state);
+            m_motion[0] = m_motion[1] = 0;
+        } else {
+            std::memcpy(data, m_keys, sizeof m_keys);
+        }
+        return DI_OK;
+    }
+
+    // What the game never asks of a keyboard or a mouse.
+    HRESULT WINAPI GetCapabilities(LPDIDEVCAPS) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA, LPVOID, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetObjectInfo(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetDeviceInfo(LPDIDEVICEINSTANCEA) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI RunControlPanel(HWND, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI Initialize(HINSTANCE, DWORD, REFGUID) override { return DI_OK; }
+    HRESULT WINAPI CreateEffect(REFGUID, LPCDIEFFECT, LPDIRECTINPUTEFFECT*, LPUNKNOWN) override {
+        return DIERR_UNSUPPORTED;
+    }
+    HRESULT WINAPI EnumEffects(LPDIENUMEFFECTSCALLBACKA, LPVOID, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetEffectInfo(LPDIEFFECTINFOA, REFGUID) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetForceFeedbackState(LPDWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI SendForceFeedbackCommand(DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI EnumCreatedEffectObjects(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override {
+        return DIERR_UNSUPPORTED;
+    }
+    HRESULT WINAPI Escape(LPDIEFFESCAPE) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI Poll() override { return m_acquired ? DI_NOEFFECT : DIERR_NOTACQUIRED; }
+    HRESULT WINAPI SendDeviceData(DWORD, LPCDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI EnumEffectsInFile(LPCSTR, LPDIENUMEFFECTSINFILECALLBACK, LPVOID, DWORD) override {
+        return DIERR_UNSUPPORTED;
+    }
+    HRESULT WINAPI WriteEffectToFile(LPCSTR, DWORD, LPDIFILEEFFECT, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI BuildActionMap(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI SetActionMap(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetImageInfo(LPDIDEVICEIMAGEINFOHEADERA) override { return DIERR_UNSUPPORTED; }
+
+private:
+    static constexpr DWORD kMaxBufferSize = 1024;  // larger requests are clamped
+
+    struct Item {
+        DWORD ofs, data, time, sequence;
+    };
+
+    static bool IsDeviceDword(LPCDIPROPHEADER header) {
+        return header && header->dwSize == sizeof(DIPROPDWORD) && header->dwHeaderSize == sizeof(DIPROPHEADER) &&
+               header->dwHow == DIPH_DEVICE && header->dwObj == 0;
+    }
+
+    // This frame's scripted items go to the front of the buffer at its first read.
+    void MergeScripted() {
+        const seam::State& s = seam::Seam();
+        if (m_mergedFrame == s.presentCount) return;
+        m_mergedFrame = s.presentCount;
+        std::deque<Item> merged;
+        for (const seam::ScriptedItem& item : s.scripted) {
+            if (item.frame != s.presentCount || item.mouse != m_mouse) continue;
+            merged.push_back(Item{item.ofs, item.data, timeGetTime(), 0});
+            if (m_mouse) m_motion[item.ofs == DIMOFS_X ? 0 : 1] += static_cast<LONG>(item.data);
+            else m_keys[item.ofs & 0xFF] = static_cast<BYTE>(item.data);
+        }
+        if (merged.empty()) return;
+        merged.insert(merged.end(), m_items.begin(), m_items.end());
+        if (merged.size() > m_bufferSize) {
+            merged.resize(m_bufferSize);
+            m_overflow = true;
+        }
+        m_items.swap(merged);
+        // Sequence numbers rise in buffer order, shared by both devices.
+        static DWORD sequence = 0;
+        for (Item& item : m_items) item.sequence = ++sequence;
+    }
+
+    ULONG m_refs = 1;
+    const bool m_mouse;
+    LPCDIDATAFORMAT m_format = nullptr;
+    bool m_acquired = false;
+    DWORD m_bufferSize = 16;
+    std::deque<Item> m_items;
+    bool m_overflow = false;  // items were dropped since the last read
+    int m_mergedFrame = -1;   // frame whose scripted items are in the buffer
+    BYTE m_keys[256] = {};
+    LONG m_motion[2] = {};    // mouse movement since the last GetDeviceState
+};
+
+class ScriptedDirectInput final : public IDirectInput8A {
+public:
+    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInput8A)) {
+            AddRef();
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG WINAPI AddRef() override { return ++m_refs; }
+    ULONG WINAPI Release() override {
+        const ULONG refs = --m_refs;
+        if (refs == 0) delete this;
+        return refs;
+    }
+
+    HRESULT WINAPI CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8A* device, LPUNKNOWN outer) override {
+        if (!device) return DIERR_INVALIDPARAM;
+        *device = nullptr;
+        if (outer) return DIERR_INVALIDPARAM;
+        if (IsEqualGUID(guid, GUID_SysKeyboard)) *device = new ScriptedDevice(false);
+        else if (IsEqualGUID(guid, GUID_SysMouse)) *device = new ScriptedDevice(true);
+        else return DIERR_DEVICENOTREG;
+        return DI_OK;
+    }
+
+    HRESULT WINAPI EnumDevices(DWORD, LPDIENUMDEVICESCALLBACKA, LPVOID, DWORD) override { return DI_OK; }
+    HRESULT WINAPI GetDeviceStatus(REFGUID guid) override {
+        return IsEqualGUID(guid, GUID_SysKeyboard) || IsEqualGUID(guid, GUID_SysMouse) ? DI_OK : DIERR_DEVICENOTREG;
+    }
+    HRESULT WINAPI RunControlPanel(HWND, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI Initialize(HINSTANCE, DWORD) override { return DI_OK; }
+    HRESULT WINAPI FindDevice(REFGUID, LPCSTR, LPGUID) override { return DIERR_DEVICENOTREG; }
+    HRESULT WINAPI EnumDevicesBySemantics(LPCSTR, LPDIACTIONFORMATA, LPDIENUMDEVICESBYSEMANTICSCBA, LPVOID,
+                                          DWORD) override {
+        return DIERR_UNSUPPORTED;
+    }
+    HRESULT WINAPI ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMSA, DWORD, LPVOID) override {
+        return DIERR_UNSUPPORTED;
+    }
+
+private:
+    ULONG m_refs = 1;
+};
+
+}  // namespace
+
+extern "C" HRESULT WINAPI DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID* out, LPUNKNOWN outer) {
+    if (!out) return DIERR_INVALIDPARAM;
+    *out = nullptr;
+    if (version < 0x0800) return DIERR_OLDDIRECTINPUTVERSION;
+    if (version > 0x0800) return DIERR_BETADIRECTINPUTVERSION;
+    if (!IsEqualGUID(riid, IID_IDirectInput8A)) return DIERR_NOINTERFACE;
+    if (outer) return DIERR_INVALIDPARAM;
+    *out = new ScriptedDirectInput();
+    return DI_OK;
+}
+
+namespace vxhost {
+
+bool ScriptKey(int frame, unsigned dik, bool down) {
+    seam::Seam().scripted.push_back({frame, false, static_cast<DWORD>(dik), down ? 0x80u : 0u});
+    return true;
+}
+
+// One DIMOFS_X item when dx != 0, then one DIMOFS_Y item when dy != 0.
+bool ScriptMouse(int frame, int dx, int dy) {
+    if (dx != 0) seam::Seam().scripted.push_back({frame, true, DIMOFS_X, static_cast<DWORD>(dx)});
+    if (dy != 0) seam::Seam().scripted.push_back({frame, true, DIMOFS_Y, static_cast<DWORD>(dy)});
+    return true;
+}
+
+// The scripted DirectInput has no game controller yet: a script line for the pad is
+// refused (the replay names it), and there are no machine's pads to hide.
+bool ScriptPadPlug(int, bool) { return false; }
+bool ScriptPadAxis(int, PadAxis, double) { return false; }
+bool ScriptPadButton(int, PadButton, bool) { return false; }
+void UseVirtualControllersOnly(bool) {}
+
+}  // namespace vxhost

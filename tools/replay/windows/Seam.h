@@ -1,0 +1,48 @@
+// The Windows replay's seam: what platform/ gives the Linux replay (a fixed clock,
+// scripted keyboard and mouse, non-blocking message boxes, a callback after every
+// Present and the picture read back), for the game built against the real SDK.
+// It implements vxhost.h (the parts the replay uses) and lives in varnex-replay.exe
+// only; the game's calls reach it because this executable defines Direct3DCreate9
+// and DirectInput8Create itself (Device.cpp, Input.cpp) and fills the import slots
+// of the clock and message box functions (Host.cpp).
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace seam {
+
+struct ScriptedItem {
+    int frame;
+    bool mouse;
+    DWORD ofs;   // DIK code or DIMOFS offset
+    DWORD data;
+};
+
+struct State {
+    double fixedStep = 0.0;  // > 0: fixed clock
+    bool nonBlockingMessageBoxes = false;
+    std::function<void(int)> onPresent;
+    int presentCount = 0;    // = index of the frame being run
+    std::vector<ScriptedItem> scripted;
+};
+State& Seam();
+
+// The device wrapper calls this after each Present of the real device.
+void NotifyPresent();
+
+// Wall-clock time for the timedemo from the real performance counter (this
+// runtime's steady_clock is the system time, which may tick in 15.6 ms steps).
+struct WallClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<WallClock>;
+    static constexpr bool is_steady = true;
+    static time_point now();
+};
+
+}  // namespace seam
