@@ -91,9 +91,16 @@ TEST(ControlsE2E, TimedemoReportsWholeFramesOfTheGameAndOfAnEmptyScene) {
 }
 
 TEST(ControlsE2E, BadScriptsAreRefusedWithStatusTwo) {
-    ReplayRun run = RunReplay("no-such-script.txt", "open");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.errors.find("no-such-script.txt"), std::string::npos) << run.errors;
+    const struct { const char* script; const char* named; } cases[] = {
+        {"no-such-script.txt", "no-such-script.txt: "},
+        {"bad_directive.txt", "bad_directive.txt:3: "},  // the line, as the parser names it
+    };
+    for (const auto& c : cases) {
+        ReplayRun run = RunReplay(c.script, "open");
+        EXPECT_EQ(run.status, 2) << c.script;
+        EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.rows.empty()) << c.script;  // refused before the first frame
+    }
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# varnex-replay.exe under Wine, called with the Linux tool's command line (the
+# end-to-end tests run it through VARNEX_E2E_REPLAY). Needs VARNEX_WINE (Wine's
+# launcher) and VARNEX_REPLAY_EXE. With VARNEX_WINE_RUNS set, every run is kept in
+# that folder for the comparison with the Linux tool: N.args (one argument a
+# line), N.csv (what it wrote on standard output) and N.status.
+set -uo pipefail
+if [ -z "${VARNEX_WINE_RUNS:-}" ]; then
+  exec "$VARNEX_WINE" "$VARNEX_REPLAY_EXE" "$@"
+fi
+run="$VARNEX_WINE_RUNS/$(find "$VARNEX_WINE_RUNS" -name '*.args' | wc -l)"
+printf '%s\n' "$@" >"$run.args"
+"$VARNEX_WINE" "$VARNEX_REPLAY_EXE" "$@" | tee "$run.csv"
+status=${PIPESTATUS[0]}
+echo "$status" >"$run.status"
+exit "$status"

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The Windows build run under Wine (Debian's wine64) on an Xvfb of its own and held
+# against the Linux build:
+#   1. every end-to-end test through varnex-replay.exe, with the Linux expectations;
+#   2. each of those runs' state log against the Linux tool's for the same command;
+#   3. pictures of every view, in the car and on foot, pixel by pixel;
+#   4. the message boxes of a missing model;
+#   5. the real varnex.exe from the zip, driven with real key presses;
+#   6. both timedemos of one script, side by side (printed, not asserted).
+#   tools/wine/run-stage.sh [linux-build] [windows-build] [zip]
+# Defaults: build/test, build/windows, build/varnex-windows.zip, all built already.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+linux="${1:-$root/build/test}"
+windows="${2:-$root/build/windows}"
+zip="${3:-$root/build/varnex-windows.zip}"
+start=$SECONDS
+
+"$root/tools/install-deps.sh" wine64 wine xvfb xdotool unzip
+
+work="$root/build/wine"
+rm -rf "$work/runs" "$work/pictures" "$work/missing" "$work/zip" "$work/linux-cwd"
+mkdir -p "$work/runs" "$work/pictures/linux" "$work/pictures/windows" "$work/missing" "$work/zip" "$work/linux-cwd"
+replay_linux="$linux/tools/replay/varnex-replay"
+replay_exe="$windows/tools/replay/varnex-replay.exe"
+compare="$linux/tools/compare/varnex-compare"
+scripts="$root/tests/e2e/scripts"
+export SDL_VIDEODRIVER=offscreen  # the Linux runs need no display
+
+# Wine's launcher: "wine" from the wine package, else wine64's own loader.
+wine="$(command -v wine || command -v wine-stable || echo /usr/lib/wine/wine64)"
+export WINESERVER="$(command -v wineserver || echo /usr/lib/wine/wineserver64)"
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+
+fail() {
+  echo "Windows under Wine: $*" >&2
+  exit 1
+}
+
+# An X server of our own (Xvfb picks a free display); its screen is also a file
+# (-fbdir), read for the real game's pictures.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+cleanup() {
+  "$WINESERVER" -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+screen="$work/Xvfb_screen0"
+
+# One Wine server for the whole stage, kept up between runs; the first start builds
+# the prefix (about 15 s). Direct3D without its command-stream thread: the same
+# pictures (checked), half the processor time on two cores.
+"$WINESERVER" -p
+"$wine" wineboot -i >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1
+
+echo "-- 1. end-to-end tests through varnex-replay.exe"
+VARNEX_E2E_REPLAY="$root/tools/wine/replay.sh" VARNEX_WINE="$wine" VARNEX_REPLAY_EXE="$replay_exe" \
+  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1
+
+echo "-- 2. state logs, Windows against Linux, for each run above"
+worst="0 none"
+runs=$(find "$work/runs" -name '*.args' | wc -l)
+for ((n = 0; n < runs; ++n)); do
+  run="$work/runs/$n"
+  [ "$(cat "$run.status")" = 0 ] || continue  # refused scripts write no log
+  mapfile -t argv <"$run.args"
+  name="$(basename "${argv[-1]}" .txt)"
+  for ((i = 0; i + 1 < ${#argv[@]}; ++i)); do
+    [ "${argv[i]}" = --root ] && name="$name (root $(basename "${argv[i + 1]}"))"
+  done
+  for a in "${argv[@]}"; do [[ $a == --timedemo || $a == --empty-scene ]] && name="$name $a"; done
+  (cd "$work/linux-cwd" && "$replay_linux" "${argv[@]}" >"$run.linux.csv" 2>/dev/null) || fail "$name: the Linux tool failed"
+  result="$("$compare" logs "$run.linux.csv" "$run.csv")" || fail "$name: $result"
+  echo "   $name: $result"
+  difference="$(sed -n 's/.*worst difference \([^ ]*\).*/\1/p' <<<"$result")"
+  worst="$(printf '%s\n%s\n' "$worst" "$difference $name" | sort -g | tail -1)"
+done
+echo "   worst difference of all: ${worst% *} (${worst#* })"
+
+echo "-- 3. every view in the shipped city, Windows against Linux"
+(cd "$work/pictures/linux" && "$replay_linux" "$scripts/every_view.txt")
+(cd "$work/pictures/windows" && "$wine" "$replay_exe" "$scripts/every_view.txt")
+# Thresholds from measurement. With our D3DX on both sides every view agrees on
+# 99.48% of its pixels or more (view 5). Wine 8's D3DX makes mip levels by point
+# sampling where D3DX documents a box filter (its own message: "Unhandled filter
+# 0x5"), so a replay that takes D3DX from Wine shows sharper minified textures:
+# 74.21% (view 3) to 99.97% (view 0).
+if x86_64-w64-mingw32-objdump -p "$replay_exe" | grep -i 'DLL Name: d3dx9_43.dll' >/dev/null; then
+  min_share=0.70
+  echo "   (D3DX from Wine: mip levels point-sampled; threshold $min_share)"
+else
+  min_share=0.99
+fi
+# The overlay's lines of text (hint and frame rate at the top, readout at the foot
+# of its rectangle), drawn by each side's own font.
+text_boxes=(10,0,500,22 10,478,500,500)
+for view in 0 1 2 3 4 5 6 7 8; do
+  picture="view$view.png"
+  result="$("$compare" picture "$work/pictures/linux/$picture" "$work/pictures/windows/$picture" "$min_share" \
+    "${text_boxes[@]}")" || fail "view $view: $result (threshold $min_share)"
+  echo "   view $view: $result"
+done
+
+echo "-- 4. a missing model: the same message boxes on both builds"
+cp -R "$root/assets/maps" "$root/assets/objets" "$work/missing/"
+ln -s "$root/assets/textures" "$work/missing/textures"
+rm "$work/missing/objets/cars/mycar.x" "$work/missing/objets/city/shop.x"
+"$replay_linux" --root "$work/missing" "$scripts/escape.txt" 2>&1 >/dev/null | grep '^MessageBox:' >"$work/missing/linux.txt" || true
+"$wine" "$replay_exe" --root "$work/missing" "$scripts/escape.txt" 2>&1 >/dev/null | grep '^MessageBox:' >"$work/missing/windows.txt" || true
+[ -s "$work/missing/linux.txt" ] || fail "no message box for the missing models on Linux"
+diff "$work/missing/linux.txt" "$work/missing/windows.txt" || fail "the message boxes differ"
+sed 's/^/   /' "$work/missing/windows.txt"
+
+echo "-- 5. varnex.exe from the zip, with real key presses"
+unzip -q "$zip" -d "$work/zip"
+changed() { { cmp -l "$1" "$2" || true; } | wc -l; }  # bytes that differ between two screens
+size=$(stat -c %s "$screen")
+cp "$screen" "$work/zip/blank"
+(cd "$work/zip/Varnex" && exec "$wine" varnex.exe) &
+game=$!
+window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Varnex$' | head -1)" || fail "no window titled Varnex"
+# Running once the picture is drawn (a tenth of the screen differs from the empty
+# screen) and steady (only the frame rate's digits change from one second to the next).
+steady=""
+for _ in $(seq 90); do
+  sleep 1
+  cp "$screen" "$work/zip/now"
+  if [ -f "$work/zip/before" ] && [ "$(changed "$work/zip/blank" "$work/zip/now")" -gt $((size / 10)) ] &&
+    [ "$(changed "$work/zip/before" "$work/zip/now")" -lt $((size / 100)) ]; then
+    steady=1
+    break
+  fi
+  mv "$work/zip/now" "$work/zip/before"
+done
+[ -n "$steady" ] || fail "varnex.exe did not draw a steady picture within 90 s"
+# Any other titled window would be a message box (they carry a caption).
+for id in $(xdotool search --onlyvisible --name '.'); do
+  title="$(xdotool getwindowname "$id")"
+  [ -z "$title" ] || [ "$title" = Varnex ] || fail "a window titled '$title' appeared"
+done
+xdotool windowfocus --sync "$window"
+xdotool key F4  # the fixed camera high above
+sleep 2
+cp "$screen" "$work/zip/after"
+moved=$(changed "$work/zip/now" "$work/zip/after")
+echo "   F4 changed $((100 * moved / size))% of the screen's bytes"
+[ "$moved" -gt $((size / 10)) ] || fail "F4 did not change the picture"
+xdotool key Escape
+for _ in $(seq 30); do kill -0 "$game" 2>/dev/null || break; sleep 1; done
+kill -0 "$game" 2>/dev/null && fail "Escape did not end varnex.exe"
+status=0
+wait "$game" || status=$?
+[ "$status" = 0 ] || fail "varnex.exe ended with status $status"
+echo "   Escape ended it with status 0"
+
+echo "-- 6. timedemo of drive_full_throttle.txt (shipped city)"
+on_linux="$("$replay_linux" --timedemo "$scripts/drive_full_throttle.txt")"
+on_wine="$("$wine" "$replay_exe" --timedemo "$scripts/drive_full_throttle.txt")"
+fps() { sed -n 's/.* s, \([0-9.]*\) fps.*/\1/p' <<<"$1"; }
+echo "   Linux:          $on_linux"
+echo "   Windows (Wine): $on_wine"
+awk -v l="$(fps "$on_linux")" -v w="$(fps "$on_wine")" \
+  'BEGIN { if (l > 0) printf "   Wine / Linux: %.2f\n", w / l }'
+
+echo "-- Windows under Wine passed in $((SECONDS - start)) s"
