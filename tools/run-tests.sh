@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test of Varnex (installing what is missing): the unit,
 # GL and end-to-end tests, the same suite under ASan and UBSan, a short run of
-# every fuzz target, and the Windows cross-build.
+# every fuzz target, the Windows cross-build, and the Windows build run under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # cross-build (with zlib for our D3DX on Windows), loader benchmark peer, header check;
@@ -49,5 +49,9 @@ if [ -f "$root/cmake/mingw-w64.cmake" ]; then
   cmake --build "$root/build/windows-sdkd3dx" -j"$jobs" --target varnex
   # Our platform headers against the SDK's: names, values, layouts and signatures.
   python3 "$root/tools/check-platform-headers.py"
+
+  echo "== Windows under Wine"
+  # varnex-replay.exe and the zip's varnex.exe run and held against the Linux build.
+  "$root/tools/wine/run-stage.sh" "$root/build/test" "$root/build/windows" "$root/build/varnex-windows.zip"
 fi
 echo "All test stages passed"

@@ -37,6 +37,14 @@ fail() {
   exit 1
 }
 
+# The replay's seam must have taken these calls over (a real message box would wait
+# for a click); the exe then imports none of them.
+imports="$(x86_64-w64-mingw32-objdump -p "$replay_exe")"
+for function in QueryPerformanceFrequency QueryPerformanceCounter timeGetTime MessageBoxA Direct3DCreate9 \
+  DirectInput8Create; do
+  ! grep -qw "$function" <<<"$imports" || fail "varnex-replay.exe imports $function: the seam does not take it over"
+done
+
 # An X server of our own (Xvfb picks a free display); its screen is also a file
 # (-fbdir), read for the real game's pictures.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>/dev/null &
@@ -90,7 +98,7 @@ echo "-- 3. every view in the shipped city, Windows against Linux"
 # sampling where D3DX documents a box filter (its own message: "Unhandled filter
 # 0x5"), so a replay that takes D3DX from Wine shows sharper minified textures:
 # 74.21% (view 3) to 99.97% (view 0).
-if x86_64-w64-mingw32-objdump -p "$replay_exe" | grep -i 'DLL Name: d3dx9_43.dll' >/dev/null; then
+if grep -qi 'DLL Name: d3dx9_43.dll' <<<"$imports"; then
   min_share=0.70
   echo "   (D3DX from Wine: mip levels point-sampled; threshold $min_share)"
 else

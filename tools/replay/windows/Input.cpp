@@ -17,13 +17,16 @@
 
 namespace {
 
-class ScriptedDevice final : public IDirectInputDevice8A {
+// Reference counting and QueryInterface of the two scripted objects.
+template <class Interface>
+class Counted : public Interface {
 public:
-    explicit ScriptedDevice(bool mouse) : m_mouse(mouse) {}
+    explicit Counted(REFIID iid) : m_iid(iid) {}
+    virtual ~Counted() = default;
 
     HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
         if (!object) return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInputDevice8A)) {
+        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, m_iid)) {
             AddRef();
             *object = this;
             return S_OK;
@@ -37,6 +40,15 @@ public:
         if (refs == 0) delete this;
         return refs;
     }
+
+private:
+    const IID m_iid;
+    ULONG m_refs = 1;
+};
+
+class ScriptedDevice final : public Counted<IDirectInputDevice8A> {
+public:
+    explicit ScriptedDevice(bool mouse) : Counted(IID_IDirectInputDevice8A), m_mouse(mouse) {}
 
     HRESULT WINAPI GetProperty(REFGUID property, LPDIPROPHEADER header) override {
         if (&property != &DIPROP_BUFFERSIZE) return DIERR_UNSUPPORTED;
@@ -204,7 +216,6 @@ private:
         for (Item& item : m_items) item.sequence = ++sequence;
     }
 
-    ULONG m_refs = 1;
     const bool m_mouse;
     LPCDIDATAFORMAT m_format = nullptr;
     bool m_acquired = false;
@@ -216,24 +227,9 @@ private:
     LONG m_motion[2] = {};    // mouse movement since the last GetDeviceState
 };
 
-class ScriptedDirectInput final : public IDirectInput8A {
+class ScriptedDirectInput final : public Counted<IDirectInput8A> {
 public:
-    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInput8A)) {
-            AddRef();
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG WINAPI AddRef() override { return ++m_refs; }
-    ULONG WINAPI Release() override {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
+    ScriptedDirectInput() : Counted(IID_IDirectInput8A) {}
 
     HRESULT WINAPI CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8A* device, LPUNKNOWN outer) override {
         if (!device) return DIERR_INVALIDPARAM;
@@ -259,9 +255,6 @@ public:
     HRESULT WINAPI ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMSA, DWORD, LPVOID) override {
         return DIERR_UNSUPPORTED;
     }
-
-private:
-    ULONG m_refs = 1;
 };
 
 }  // namespace

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "RunCompare.h"
+
+namespace {
+
+// A car driving along -z at 20 units/s with the throttle at 0.2, the man standing by.
+StateLogTable Drive(int frames) {
+    StateLogTable log;
+    log.columns = {"frame", "car_vx", "car_vz", "car_speed", "car_throttle", "man_x", "man_z", "view_mode"};
+    for (int f = 0; f < frames; ++f) log.rows.push_back({double(f), 0, -20, 20, 0.2, 5, 5, 1});
+    return log;
+}
+
+void Set(StateLogTable& log, int frame, const std::string& column, double value) {
+    log.rows[frame][static_cast<size_t>(log.Column(column))] = value;
+}
+
+TEST(RunCompare, RunsMayDriftFromTheFirstCollisionOrSlowCoasting) {
+    const struct { const char* what; void (*change)(StateLogTable&); int drift; } cases[] = {
+        {"a steady drive", [](StateLogTable&) {}, 10},
+        {"the car's velocity cut to a tenth",
+         [](StateLogTable& l) { for (int f = 6; f < 10; ++f) Set(l, f, "car_vz", -2); }, 6},
+        {"cut to a quarter: no hit",
+         [](StateLogTable& l) { for (int f = 6; f < 10; ++f) Set(l, f, "car_vz", -5); }, 10},
+        {"the man's step cut short",
+         [](StateLogTable& l) { for (int f = 0; f < 10; ++f) Set(l, f, "man_z", f < 4 ? -0.5 * f : -1.5 - 0.2 * (f - 3)); },
+         4},
+        {"the man stopping: no hit",
+         [](StateLogTable& l) { for (int f = 0; f < 10; ++f) Set(l, f, "man_z", f < 4 ? -0.5 * f : -1.5); }, 10},
+        {"coasting below 10 units/s",
+         [](StateLogTable& l) {
+             for (int f = 2; f < 10; ++f) {
+                 Set(l, f, "car_throttle", 0);
+                 Set(l, f, "car_speed", 13 - f);  // 10 at frame 3, 9 at frame 4
+             }
+         },
+         4},
+    };
+    for (const auto& c : cases) {
+        StateLogTable log = Drive(10);
+        c.change(log);
+        EXPECT_EQ(DriftFrame(log), c.drift) << c.what;
+    }
+}
+
+TEST(RunCompare, StateLogsAgreeWithinTheToleranceUpToTheDriftAndInDiscreteColumnsThroughout) {
+    // One run changed in one cell; with `hit`, both runs hit something at frame 6.
+    const struct { const char* what; bool hit; int frame; const char* column; double value; bool same; } cases[] = {
+        {"a last-bit difference", false, 3, "car_vz", -20.0001, true},
+        {"relative 1e-3 exceeded", false, 3, "car_vz", -20.03, false},
+        {"absolute 1e-3 near zero", false, 3, "car_vx", 0.0009, true},
+        {"beyond it", false, 3, "car_vx", 0.002, false},
+        {"drift after the hit", true, 8, "man_x", 7, true},
+        {"a view mode after the hit", true, 8, "view_mode", 2, false},
+    };
+    for (const auto& c : cases) {
+        StateLogTable linux = Drive(10), windows = Drive(10);
+        if (c.hit)
+            for (int f = 6; f < 10; ++f) {
+                Set(linux, f, "car_vz", -2);
+                Set(windows, f, "car_vz", -2);
+            }
+        Set(windows, c.frame, c.column, c.value);
+        const LogComparison result = CompareStateLogs(linux, windows);
+        const std::string where = std::string(c.column) + ", frame " + std::to_string(c.frame);
+        EXPECT_EQ(result.same, c.same) << c.what << ": " << result.failure;
+        if (!c.same) {
+            EXPECT_EQ(result.failure.rfind(where, 0), 0u) << c.what << ": " << result.failure;
+        } else if (!c.hit) {
+            EXPECT_EQ(result.worstWhere, where) << c.what;
+        }
+    }
+    StateLogTable shorter = Drive(9);
+    EXPECT_FALSE(CompareStateLogs(Drive(10), shorter).same);
+}
+
+TEST(RunCompare, StateLogFilesSkipTheTimedemoLineAndNameABadCell) {
+    const std::string path = testing::TempDir() + "/run_compare.csv";
+    const struct { const char* text; bool read; const char* error; } cases[] = {
+        {"frame,car_x\n0,1.5\n1,2.5\ntimedemo: 1 frames, 0.1 s, 10.0 fps, frame ms p50 1 p99 1\n", true, ""},
+        {"frame,car_x\n0,1.5\n1,two\n", false, ":3: 'two'"},
+        {"frame,car_x\n0\n", false, ":2: 1 cells"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        StateLogTable log;
+        std::string error;
+        EXPECT_EQ(ReadStateLog(path, log, error), c.read) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (c.read) {
+            EXPECT_EQ(log.rows.size(), 2u);
+        }
+    }
+    std::remove(path.c_str());
+}
+
+TEST(RunCompare, PixelsAgreeWithinEightLevelsPerChannelOutsideTheTextBoxes) {
+    Picture a{4, 1, std::vector<uint8_t>(16, 100)}, b = a;
+    b.rgba[0] = 108;   // pixel 0: red 8 levels off, agrees
+    b.rgba[5] = 91;    // pixel 1: green 9 levels off
+    b.rgba[11] = 0;    // pixel 2: alpha is not compared
+    b.rgba[14] = 200;  // pixel 3: blue far off, but inside a text box
+    EXPECT_DOUBLE_EQ(AgreeingShare(a, b, {}, 8), 0.5);
+    EXPECT_DOUBLE_EQ(AgreeingShare(a, b, {{3, 0, 4, 1}}, 8), 2.0 / 3);
+    Picture taller{4, 2, std::vector<uint8_t>(32, 100)};
+    EXPECT_LT(AgreeingShare(a, taller, {}, 8), 0);
+}
+
+}  // namespace
