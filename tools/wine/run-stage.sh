@@ -36,6 +36,7 @@ fail() {
   echo "Windows under Wine: $*" >&2
   exit 1
 }
+step() { echo "-- $* (at $((SECONDS - start)) s)"; }
 
 # The replay's seam must have taken these calls over (a real message box would wait
 # for a click); the exe then imports none of them.
@@ -66,11 +67,11 @@ screen="$work/Xvfb_screen0"
 "$wine" wineboot -i >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
-echo "-- 1. end-to-end tests through varnex-replay.exe"
+step "1. end-to-end tests through varnex-replay.exe"
 VARNEX_E2E_REPLAY="$root/tools/wine/replay.sh" VARNEX_WINE="$wine" VARNEX_REPLAY_EXE="$replay_exe" \
   VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1
 
-echo "-- 2. state logs, Windows against Linux, for each run above"
+step "2. state logs, Windows against Linux, for each run above"
 worst="0 none"
 runs=$(find "$work/runs" -name '*.args' | wc -l)
 for ((n = 0; n < runs; ++n)); do
@@ -79,9 +80,11 @@ for ((n = 0; n < runs; ++n)); do
   mapfile -t argv <"$run.args"
   name="$(basename "${argv[-1]}" .txt)"
   for ((i = 0; i + 1 < ${#argv[@]}; ++i)); do
-    [ "${argv[i]}" = --root ] && name="$name (root $(basename "${argv[i + 1]}"))"
+    case "${argv[i]}" in
+      --root) name="$name (root $(basename "${argv[i + 1]}"))" ;;
+      --timedemo | --empty-scene) name="$name ${argv[i]}" ;;
+    esac
   done
-  for a in "${argv[@]}"; do [[ $a == --timedemo || $a == --empty-scene ]] && name="$name $a"; done
   (cd "$work/linux-cwd" && "$replay_linux" "${argv[@]}" >"$run.linux.csv" 2>/dev/null) || fail "$name: the Linux tool failed"
   result="$("$compare" logs "$run.linux.csv" "$run.csv")" || fail "$name: $result"
   echo "   $name: $result"
@@ -90,14 +93,15 @@ for ((n = 0; n < runs; ++n)); do
 done
 echo "   worst difference of all: ${worst% *} (${worst#* })"
 
-echo "-- 3. every view in the shipped city, Windows against Linux"
+step "3. every view in the shipped city, Windows against Linux"
 (cd "$work/pictures/linux" && "$replay_linux" "$scripts/every_view.txt")
 (cd "$work/pictures/windows" && "$wine" "$replay_exe" "$scripts/every_view.txt")
-# Thresholds from measurement. With our D3DX on both sides every view agrees on
-# 99.48% of its pixels or more (view 5). Wine 8's D3DX makes mip levels by point
-# sampling where D3DX documents a box filter (its own message: "Unhandled filter
-# 0x5"), so a replay that takes D3DX from Wine shows sharper minified textures:
-# 74.21% (view 3) to 99.97% (view 0).
+# Thresholds from measurement. Wine 8's D3DX makes mip levels by point sampling
+# where D3DX documents a box filter (its own message: "Unhandled filter 0x5"; the
+# levels of a noise texture keep its contrast instead of halving it), so an exe
+# that takes D3DX from Wine shows sharper minified textures: 74.21% (view 3) to
+# 99.97% (view 0) of the pixels agree. With the levels box-filtered on both sides
+# (Wine's regenerated, as a trial) every view agrees on 99.48% (view 5) or more.
 if grep -qi 'DLL Name: d3dx9_43.dll' <<<"$imports"; then
   min_share=0.70
   echo "   (D3DX from Wine: mip levels point-sampled; threshold $min_share)"
@@ -114,7 +118,7 @@ for view in 0 1 2 3 4 5 6 7 8; do
   echo "   view $view: $result"
 done
 
-echo "-- 4. a missing model: the same message boxes on both builds"
+step "4. a missing model: the same message boxes on both builds"
 cp -R "$root/assets/maps" "$root/assets/objets" "$work/missing/"
 ln -s "$root/assets/textures" "$work/missing/textures"
 rm "$work/missing/objets/cars/mycar.x" "$work/missing/objets/city/shop.x"
@@ -124,7 +128,7 @@ rm "$work/missing/objets/cars/mycar.x" "$work/missing/objets/city/shop.x"
 diff "$work/missing/linux.txt" "$work/missing/windows.txt" || fail "the message boxes differ"
 sed 's/^/   /' "$work/missing/windows.txt"
 
-echo "-- 5. varnex.exe from the zip, with real key presses"
+step "5. varnex.exe from the zip, with real key presses"
 unzip -q "$zip" -d "$work/zip"
 changed() { { cmp -l "$1" "$2" || true; } | wc -l; }  # bytes that differ between two screens
 size=$(stat -c %s "$screen")
@@ -166,7 +170,7 @@ wait "$game" || status=$?
 [ "$status" = 0 ] || fail "varnex.exe ended with status $status"
 echo "   Escape ended it with status 0"
 
-echo "-- 6. timedemo of drive_full_throttle.txt (shipped city)"
+step "6. timedemo of drive_full_throttle.txt (shipped city)"
 on_linux="$("$replay_linux" --timedemo "$scripts/drive_full_throttle.txt")"
 on_wine="$("$wine" "$replay_exe" --timedemo "$scripts/drive_full_throttle.txt")"
 fps() { sed -n 's/.* s, \([0-9.]*\) fps.*/\1/p' <<<"$1"; }
