@@ -68,8 +68,15 @@ screen="$work/Xvfb_screen0"
 "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
 step "1. end-to-end tests through varnex-replay.exe"
+# The Windows seam has no game controller yet: the pad's tests are left out, and a
+# pad line is refused with status 2, named.
 VARNEX_E2E_REPLAY="$root/tools/wine/replay.sh" VARNEX_WINE="$wine" VARNEX_REPLAY_EXE="$replay_exe" \
-  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1
+  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1 --gtest_filter='-PadE2E.*'
+status=0
+refusal="$("$wine" "$replay_exe" "$scripts/pad_drive.txt" 2>&1 >/dev/null)" || status=$?
+[ "$status" = 2 ] && grep -q 'pad_drive.txt:[0-9]*: this build of varnex-replay cannot carry out' <<<"$refusal" ||
+  fail "a pad script: status $status, $refusal"
+echo "   a pad script: status 2, $refusal"
 
 step "2. state logs, Windows against Linux, for each run above"
 worst="0 none"
