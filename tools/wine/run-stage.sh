@@ -30,7 +30,8 @@ export SDL_VIDEODRIVER=offscreen  # the Linux runs need no display
 # Wine's launcher: "wine" from the wine package, else wine64's own loader.
 wine="$(command -v wine || command -v wine-stable || echo /usr/lib/wine/wine64)"
 export WINESERVER="$(command -v wineserver || echo /usr/lib/wine/wineserver64)"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+# No Wine Mono or Gecko (nothing here uses .NET or HTML): their installers stay away.
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 fail() {
   echo "Windows under Wine: $*" >&2
@@ -63,6 +64,7 @@ screen="$work/Xvfb_screen0"
 # One Wine server for the whole stage, kept up between runs; the first start builds
 # the prefix (about 15 s). Direct3D without its command-stream thread: the same
 # pictures (checked), half the processor time on two cores.
+mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p
 "$wine" wineboot -i >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1
