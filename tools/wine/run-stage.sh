@@ -105,12 +105,12 @@ echo "   worst difference of all: ${worst% *} (${worst#* })"
 step "3. every view in the shipped city, Windows against Linux"
 (cd "$work/pictures/linux" && "$replay_linux" "$scripts/every_view.txt")
 (cd "$work/pictures/windows" && "$wine" "$replay_exe" "$scripts/every_view.txt")
-# Thresholds from measurement. Wine 8's D3DX makes mip levels by point sampling
-# where D3DX documents a box filter (its own message: "Unhandled filter 0x5"; the
-# levels of a noise texture keep its contrast instead of halving it), so an exe
-# that takes D3DX from Wine shows sharper minified textures: 74.21% (view 3) to
-# 99.97% (view 0) of the pixels agree. With the levels box-filtered on both sides
-# (Wine's regenerated, as a trial) every view agrees on 99.48% (view 5) or more.
+# Thresholds from measurement. With our D3DX in both builds, only the Direct3D 9
+# devices differ: 99.98% (view 8) to 100.00% of the pixels agree. An exe built with
+# VARNEX_SYSTEM_D3DX takes D3DX from Wine, whose version 8 makes mip levels by point
+# sampling where D3DX documents a box filter (its own message: "Unhandled filter
+# 0x5"; the levels of a noise texture keep its contrast instead of halving it), so
+# minified textures look sharper there: 74.21% (view 3) to 99.97% (view 0).
 if grep -qi 'DLL Name: d3dx9_43.dll' <<<"$imports"; then
   min_share=0.70
   echo "   (D3DX from Wine: mip levels point-sampled; threshold $min_share)"
