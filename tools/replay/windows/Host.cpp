@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Seam.h"
+#include "text.h"
 #include "vxhost.h"
 #include "win32/fixedclock.h"
 
@@ -64,30 +65,18 @@ DWORD WINAPI ReplayTimeGetTime() {
     return Clock().Use(seam::Seam().fixedStep) ? Clock().Milliseconds() : real();
 }
 
-// Windows-1252 (the game's texts) to UTF-8, through UTF-16.
-std::string Utf8(const char* text) {
-    if (!text) return std::string();
-    const int wide = MultiByteToWideChar(1252, 0, text, -1, nullptr, 0);
-    std::wstring utf16(wide > 0 ? wide : 1, L'\0');
-    MultiByteToWideChar(1252, 0, text, -1, &utf16[0], wide);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, utf16.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(bytes > 0 ? bytes : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, utf16.c_str(), -1, &utf8[0], bytes, nullptr, nullptr);
-    utf8.resize(utf8.size() - 1);  // the terminator
-    return utf8;
-}
-
 int WINAPI ReplayMessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
     if (!seam::Seam().nonBlockingMessageBoxes) {
         static auto real = Real<int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT)>("user32.dll", "MessageBoxA");
         return real(hWnd, text, caption, type);
     }
-    // One line per box, as the Linux layer writes it.
-    std::string body = Utf8(text);
-    for (char& c : body)
-        if (c == '\n' || c == '\r') c = ' ';
-    const std::string line = "MessageBox: " + Utf8(caption ? caption : "Error") + ": " + body;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    // One line per box, written as the Linux layer writes it (with its own text code).
+    std::string title = vxplat::Cp1252ToUtf8(vxplat::EscapeControls(caption ? caption : "Error").c_str());
+    std::string body = vxplat::Cp1252ToUtf8(vxplat::EscapeControls(text ? text : "").c_str());
+    for (std::string* part : {&title, &body})
+        for (char& c : *part)
+            if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "MessageBox: %s: %s\n", title.c_str(), body.c_str());
     std::fflush(stderr);
     return IDOK;
 }
