@@ -47,16 +47,25 @@ for function in QueryPerformanceFrequency QueryPerformanceCounter timeGetTime Me
   ! grep -qw "$function" <<<"$imports" || fail "varnex-replay.exe imports $function: the seam does not take it over"
 done
 
-# An X server of our own (Xvfb picks a free display); its screen is also a file
-# (-fbdir), read for the real game's pictures.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
+# An X server of our own (Xvfb picks a free display; another server starting at
+# the same moment can take it first, so up to three tries); its screen is also a
+# file (-fbdir), read for the real game's pictures.
+xvfb=""
 cleanup() {
   "$WINESERVER" -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in 1 2 3; do
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] || ! kill -0 "$xvfb" 2>/dev/null && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] && break
+  kill "$xvfb" 2>/dev/null || true
+done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 screen="$work/Xvfb_screen0"
