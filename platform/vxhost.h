@@ -66,8 +66,9 @@ void UseVirtualControllersOnly(bool only);
 // empty: mixed and dropped). Frames run while no DirectSound object is open give
 // silence, so the output always lasts as long as the frames. Without a fixed clock a
 // frame counts as 1/60 s.
+// Answers whether this host can hand the mix to `sink` (a replay refuses --wav otherwise).
 const int kSoundRate = 44100;
-void UseFixedClockSound(std::function<void(const int16_t* stereo, int frames)> sink);
+bool UseFixedClockSound(std::function<void(const int16_t* stereo, int frames)> sink);
 
 // As on a machine without any audio device: DirectSoundCreate8 answers DSERR_NODRIVER.
 void UseNoSoundDevice(bool none);

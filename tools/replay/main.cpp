@@ -185,6 +185,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!wav.empty()) run.wav.reset(new WavWriter);  // opened below, with the state log
+    WavWriter* sound = run.wav.get();
+    if (!vxhost::UseFixedClockSound(sound ? [sound](const int16_t* stereo, int frames) { sound->Append(stereo, frames); }
+                                          : std::function<void(const int16_t*, int)>()))
+        return Usage("this build of varnex-replay cannot write the sound (--wav)");
     vxhost::DeviceResources none{};
     if (resources && !vxhost::CountDeviceResources(none))
         return Usage("this build of varnex-replay cannot count the device's resources (--resources)");
@@ -198,10 +203,8 @@ int main(int argc, char** argv) {
         run.log.reset(new StateLog(out));
         run.log->WriteHeader();
     }
-    if (!wav.empty()) {
-        run.wav.reset(new WavWriter);
-        if (!run.wav->Open(Resolve(run.baseDir, wav), vxhost::kSoundRate)) return Usage(("cannot write " + wav).c_str());
-    }
+    if (run.wav && !run.wav->Open(Resolve(run.baseDir, wav), vxhost::kSoundRate))
+        return Usage(("cannot write " + wav).c_str());
     std::error_code rootError;
     std::filesystem::current_path(root, rootError);
     if (rootError) return Usage(("cannot enter the root folder " + root).c_str());
@@ -210,9 +213,6 @@ int main(int argc, char** argv) {
     vxhost::UseOffscreenSurface(true);
     vxhost::UseNonBlockingMessageBoxes(true);
     vxhost::UseVirtualControllersOnly(true);  // the machine's own pads play no part in a replay
-    WavWriter* sound = run.wav.get();
-    vxhost::UseFixedClockSound(sound ? [sound](const int16_t* stereo, int frames) { sound->Append(stereo, frames); }
-                                     : std::function<void(const int16_t*, int)>());
     vxhost::UseNoSoundDevice(noSound);
     vxhost::SetPresentCallback([&run](int frame) { AfterPresent(run, frame); });
 

@@ -4,7 +4,7 @@
 #   1. every end-to-end test through varnex-replay.exe, with the Linux expectations;
 #   2. each of those runs' state log against the Linux tool's for the same command;
 #   3. pictures of every view, in the car and on foot, pixel by pixel;
-#   4. the message boxes of a missing model;
+#   4. what the game reports of missing models, broken sounds and no sound device;
 #   5. the real varnex.exe from the zip, driven with real key presses;
 #   6. both timedemos of one script, side by side (printed, not asserted).
 #   tools/wine/run-stage.sh [linux-build] [windows-build] [zip]
@@ -43,7 +43,7 @@ step() { echo "-- $* (at $((SECONDS - start)) s)"; }
 # for a click); the exe then imports none of them.
 imports="$(x86_64-w64-mingw32-objdump -p "$replay_exe")"
 for function in QueryPerformanceFrequency QueryPerformanceCounter timeGetTime MessageBoxA Direct3DCreate9 \
-  DirectInput8Create; do
+  DirectInput8Create DirectSoundCreate8; do
   ! grep -qw "$function" <<<"$imports" || fail "varnex-replay.exe imports $function: the seam does not take it over"
 done
 
@@ -79,15 +79,19 @@ mkdir -p "$WINEPREFIX"
 "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
 step "1. end-to-end tests through varnex-replay.exe"
-# The Windows seam has no game controller yet: the pad's tests are left out, and a
-# pad line is refused with status 2, named.
+# The Windows seam has no game controller and no sound mixer yet: the pad's and the
+# sound's tests are left out, and what they need is refused with status 2, named.
 VARNEX_E2E_REPLAY="$root/tools/wine/replay.sh" VARNEX_WINE="$wine" VARNEX_REPLAY_EXE="$replay_exe" \
-  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1 --gtest_filter='-PadE2E.*'
-status=0
-refusal="$("$wine" "$replay_exe" "$scripts/pad_drive.txt" 2>&1 >/dev/null)" || status=$?
-[ "$status" = 2 ] && grep -q 'pad_drive.txt:[0-9]*: this build of varnex-replay cannot carry out' <<<"$refusal" ||
-  fail "a pad script: status $status, $refusal"
-echo "   a pad script: status 2, $refusal"
+  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1 --gtest_filter='-PadE2E.*:SoundE2E.*'
+refused() {  # expected message, then the replay's arguments
+  local expected="$1" status=0 message
+  shift
+  message="$("$wine" "$replay_exe" "$@" 2>&1 >/dev/null)" || status=$?
+  [ "$status" = 2 ] && grep -q "$expected" <<<"$message" || fail "$*: status $status, $message"
+  echo "   refused: $(head -1 <<<"$message")"
+}
+refused 'pad_drive.txt:[0-9]*: this build of varnex-replay cannot carry out' "$scripts/pad_drive.txt"
+refused 'cannot write the sound (--wav)' --wav "$work/runs/refused.wav" "$scripts/escape.txt"
 
 step "2. state logs, Windows against Linux, for each run above"
 worst="0 none"
@@ -136,22 +140,33 @@ for view in 0 1 2 3 4 5 6 7 8; do
   echo "   view $view: $result"
 done
 
-step "4. a missing model: the same message boxes on both builds"
+step "4. missing models, broken sounds, no sound device: the same report on both builds"
 cp -R "$root/assets/maps" "$root/assets/objets" "$work/missing/"
 ln -s "$root/assets/textures" "$work/missing/textures"
+ln -s "$root/assets/sounds" "$work/missing/sounds"
 rm "$work/missing/objets/cars/mycar.x" "$work/missing/objets/city/shop.x"
-"$replay_linux" --root "$work/missing" "$scripts/escape.txt" 2>&1 >/dev/null | grep '^MessageBox:' >"$work/missing/linux.txt" || true
-"$wine" "$replay_exe" --root "$work/missing" "$scripts/escape.txt" 2>&1 >/dev/null | grep '^MessageBox:' >"$work/missing/windows.txt" || true
-[ -s "$work/missing/linux.txt" ] || fail "no message box for the missing models on Linux"
-diff "$work/missing/linux.txt" "$work/missing/windows.txt" || fail "the message boxes differ"
-sed 's/^/   /' "$work/missing/windows.txt"
+same_report() {  # the replay's arguments before the script
+  "$replay_linux" "$@" "$scripts/escape.txt" 2>"$work/missing/linux.txt" >/dev/null || fail "$*: Linux failed"
+  "$wine" "$replay_exe" "$@" "$scripts/escape.txt" 2>"$work/missing/windows.txt" >/dev/null || fail "$*: Windows failed"
+  [ -s "$work/missing/linux.txt" ] || fail "$*: nothing reported on Linux"
+  diff "$work/missing/linux.txt" "$work/missing/windows.txt" || fail "$*: the reports differ"
+  sed 's/^/     /' "$work/missing/windows.txt"
+}
+echo "   missing models:"
+same_report --root "$work/missing"
+echo "   broken sounds:"
+same_report --root "$root/tests/e2e/roots/bad_sounds"
+echo "   no sound device:"
+same_report --no-sound --root "$root/tests/e2e/roots/open"
 
 step "5. varnex.exe from the zip, with real key presses"
 unzip -q "$zip" -d "$work/zip"
 changed() { { cmp -l "$1" "$2" || true; } | wc -l; }  # bytes that differ between two screens
 size=$(stat -c %s "$screen")
 cp "$screen" "$work/zip/blank"
-(cd "$work/zip/Varnex" && exec "$wine" varnex.exe) &
+# (Its sound goes to Wine's own DirectSound, which finds no audio device here and
+# says so on stderr, kept in a file.)
+(cd "$work/zip/Varnex" && exec "$wine" varnex.exe 2>"$work/zip/stderr.txt") &
 game=$!
 window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Varnex$' | head -1)" || fail "no window titled Varnex"
 # Running once the picture is drawn (a tenth of the screen differs from the empty

@@ -94,10 +94,11 @@ bool ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height) {
 
 int PresentCount() { return Host().presentCount; }
 
-void UseFixedClockSound(std::function<void(const int16_t* stereo, int frames)> sink) {
+bool UseFixedClockSound(std::function<void(const int16_t* stereo, int frames)> sink) {
     Host().fixedClockSound = true;
     Host().soundSink = std::move(sink);
     Host().soundCarry = 0.0;
+    return true;
 }
 
 void UseNoSoundDevice(bool none) { Host().noSoundDevice = none; }

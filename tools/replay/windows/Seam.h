@@ -2,9 +2,9 @@
 // scripted keyboard and mouse, non-blocking message boxes, a callback after every
 // Present and the picture read back), for the game built against the real SDK.
 // It implements vxhost.h (the parts the replay uses) and lives in varnex-replay.exe
-// only; the game's calls reach it because this executable defines Direct3DCreate9
-// and DirectInput8Create itself (Device.cpp, Input.cpp) and fills the import slots
-// of the clock and message box functions (Host.cpp).
+// only; the game's calls reach it because this executable defines Direct3DCreate9,
+// DirectInput8Create and DirectSoundCreate8 itself (Device.cpp, Input.cpp, Sound.cpp)
+// and fills the import slots of the clock and message box functions (Host.cpp).
 #pragma once
 
 #include <windows.h>
