@@ -73,4 +73,12 @@ std::string EscapeControls(const char* text) {
     return out;
 }
 
+std::string MessageBoxLine(const char* caption, const char* text) {
+    std::string line = "MessageBox: " + Cp1252ToUtf8(EscapeControls(caption ? caption : "Error").c_str()) + ": " +
+                       Cp1252ToUtf8(EscapeControls(text ? text : "").c_str());
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return line;
+}
+
 }  // namespace vxplat

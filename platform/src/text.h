@@ -20,4 +20,9 @@ std::string Printable(const std::string& text);
 // page. For message boxes.
 std::string EscapeControls(const char* text);
 
+// The stderr line of a message box that does not block (no line end):
+// "MessageBox: <caption>: <text>" in UTF-8, control bytes escaped, line breaks as
+// spaces, "Error" (Windows' default) for a missing caption.
+std::string MessageBoxLine(const char* caption, const char* text);
+
 }  // namespace vxplat

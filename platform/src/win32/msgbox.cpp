@@ -49,10 +49,7 @@ extern "C" int WINAPI MessageBoxA(HWND hwnd, LPCSTR text, LPCSTR caption, UINT t
             return IDOK;
     }
     // One line per box, so that logs stay greppable.
-    for (std::string* part : {&title, &body})
-        for (char& c : *part)
-            if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "MessageBox: %s: %s\n", title.c_str(), body.c_str());
+    std::fprintf(stderr, "%s\n", vxplat::MessageBoxLine(caption, text).c_str());
     std::fflush(stderr);
     return IDOK;
 }

@@ -70,13 +70,8 @@ int WINAPI ReplayMessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) 
         static auto real = Real<int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT)>("user32.dll", "MessageBoxA");
         return real(hWnd, text, caption, type);
     }
-    // One line per box, written as the Linux layer writes it (with its own text code).
-    std::string title = vxplat::Cp1252ToUtf8(vxplat::EscapeControls(caption ? caption : "Error").c_str());
-    std::string body = vxplat::Cp1252ToUtf8(vxplat::EscapeControls(text ? text : "").c_str());
-    for (std::string* part : {&title, &body})
-        for (char& c : *part)
-            if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "MessageBox: %s: %s\n", title.c_str(), body.c_str());
+    // One line per box, as the Linux layer writes it.
+    std::fprintf(stderr, "%s\n", vxplat::MessageBoxLine(caption, text).c_str());
     std::fflush(stderr);
     return IDOK;
 }

@@ -17,36 +17,7 @@
 
 namespace {
 
-// Reference counting and QueryInterface of the two scripted objects.
-template <class Interface>
-class Counted : public Interface {
-public:
-    explicit Counted(REFIID iid) : m_iid(iid) {}
-    virtual ~Counted() = default;
-
-    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, m_iid)) {
-            AddRef();
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG WINAPI AddRef() override { return ++m_refs; }
-    ULONG WINAPI Release() override {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
-
-private:
-    const IID m_iid;
-    ULONG m_refs = 1;
-};
-
-class ScriptedDevice final : public Counted<IDirectInputDevice8A> {
+class ScriptedDevice final : public seam::Counted<IDirectInputDevice8A> {
 public:
     explicit ScriptedDevice(bool mouse) : Counted(IID_IDirectInputDevice8A), m_mouse(mouse) {}
 
@@ -227,7 +198,7 @@ private:
     LONG m_motion[2] = {};    // mouse movement since the last GetDeviceState
 };
 
-class ScriptedDirectInput final : public Counted<IDirectInput8A> {
+class ScriptedDirectInput final : public seam::Counted<IDirectInput8A> {
 public:
     ScriptedDirectInput() : Counted(IID_IDirectInput8A) {}
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <windows.h>
+#include <unknwn.h>
 
 #include <chrono>
 #include <functional>
@@ -33,6 +34,37 @@ State& Seam();
 
 // The device wrapper calls this after each Present of the real device.
 void NotifyPresent();
+
+// Reference counting and QueryInterface of the seam's own COM objects: IUnknown,
+// the interface, and an older interface whose methods it begins with, if given.
+template <class Interface>
+class Counted : public Interface {
+public:
+    explicit Counted(REFIID iid, const IID* older = nullptr) : m_iid(iid), m_older(older) {}
+    virtual ~Counted() = default;
+
+    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, m_iid) || (m_older && IsEqualGUID(riid, *m_older))) {
+            this->AddRef();
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG WINAPI AddRef() override { return ++m_refs; }
+    ULONG WINAPI Release() override {
+        const ULONG refs = --m_refs;
+        if (refs == 0) delete this;
+        return refs;
+    }
+
+private:
+    const IID m_iid;
+    const IID* m_older;
+    ULONG m_refs = 1;
+};
 
 // Wall-clock time for the timedemo from the real performance counter (this
 // runtime's steady_clock is the system time, which may tick in 15.6 ms steps).

@@ -19,28 +19,14 @@ namespace {
 bool g_noDevice = false;
 
 // A secondary buffer: its bytes (shared with its duplicates) and what the game set.
-class SilentBuffer final : public IDirectSoundBuffer8 {
+class SilentBuffer final : public seam::Counted<IDirectSoundBuffer8> {
 public:
     SilentBuffer(std::shared_ptr<std::vector<BYTE>> bytes, const WAVEFORMATEX& format, DWORD flags)
-        : m_bytes(std::move(bytes)), m_format(format), m_flags(flags), m_frequency(format.nSamplesPerSec) {}
-
-    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectSoundBuffer) ||
-            IsEqualGUID(riid, IID_IDirectSoundBuffer8)) {
-            AddRef();
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG WINAPI AddRef() override { return ++m_refs; }
-    ULONG WINAPI Release() override {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
+        : Counted(IID_IDirectSoundBuffer8, &IID_IDirectSoundBuffer),
+          m_bytes(std::move(bytes)),
+          m_format(format),
+          m_flags(flags),
+          m_frequency(format.nSamplesPerSec) {}
 
     SilentBuffer* Duplicate() const {
         auto* copy = new SilentBuffer(m_bytes, m_format, m_flags);
@@ -150,7 +136,6 @@ public:
     HRESULT WINAPI GetObjectInPath(REFGUID, DWORD, REFGUID, LPVOID*) override { return DSERR_CONTROLUNAVAIL; }
 
 private:
-    ULONG m_refs = 1;
     std::shared_ptr<std::vector<BYTE>> m_bytes;
     WAVEFORMATEX m_format;
     DWORD m_flags;
@@ -170,25 +155,9 @@ SilentBuffer* FromBuffer(IDirectSoundBuffer* buffer) {
     return static_cast<SilentBuffer*>(reinterpret_cast<IDirectSoundBuffer8*>(buffer));
 }
 
-class SilentDirectSound final : public IDirectSound8 {
+class SilentDirectSound final : public seam::Counted<IDirectSound8> {
 public:
-    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectSound) ||
-            IsEqualGUID(riid, IID_IDirectSound8)) {
-            AddRef();
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG WINAPI AddRef() override { return ++m_refs; }
-    ULONG WINAPI Release() override {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
+    SilentDirectSound() : Counted(IID_IDirectSound8, &IID_IDirectSound) {}
 
     HRESULT WINAPI SetCooperativeLevel(HWND window, DWORD level) override {
         if (!window || level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY) return DSERR_INVALIDPARAM;
@@ -233,9 +202,6 @@ public:
         *certified = DS_UNCERTIFIED;
         return DS_OK;
     }
-
-private:
-    ULONG m_refs = 1;
 };
 
 }  // namespace
