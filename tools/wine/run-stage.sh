@@ -79,10 +79,11 @@ mkdir -p "$WINEPREFIX"
 "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
 step "1. end-to-end tests through varnex-replay.exe"
-# The Windows seam has no game controller and no sound mixer yet: the pad's and the
-# sound's tests are left out, and what they need is refused with status 2, named.
+# The Windows seam has no game controller, sound mixer, device loss or resource
+# count yet: the tests of the pad, the sound and the display (a lost device, full
+# screen) are left out, and what they need is refused with status 2, named.
 VARNEX_E2E_REPLAY="$root/tools/wine/replay.sh" VARNEX_WINE="$wine" VARNEX_REPLAY_EXE="$replay_exe" \
-  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1 --gtest_filter='-PadE2E.*:SoundE2E.*'
+  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1 --gtest_filter='-PadE2E.*:SoundE2E.*:DisplayE2E.*'
 refused() {  # expected message, then the replay's arguments
   local expected="$1" status=0 message
   shift
@@ -91,7 +92,9 @@ refused() {  # expected message, then the replay's arguments
   echo "   refused: $(head -1 <<<"$message")"
 }
 refused 'pad_drive.txt:[0-9]*: this build of varnex-replay cannot carry out' "$scripts/pad_drive.txt"
+refused 'drive_chase_lost.txt:[0-9]*: this build of varnex-replay cannot carry out' "$scripts/drive_chase_lost.txt"
 refused 'cannot write the sound (--wav)' --wav "$work/runs/refused.wav" "$scripts/escape.txt"
+refused "cannot count the device's resources (--resources)" --resources "$scripts/escape.txt"
 
 step "2. state logs, Windows against Linux, for each run above"
 worst="0 none"
