@@ -76,12 +76,8 @@ void NotifyPresent();
 // The device registers how to read its last presented picture (RGBA, top row first).
 void SetBackBufferReader(std::function<bool(std::vector<uint8_t>&, int&, int&)> reader);
 
-// Sound layer. Output rate of the mixer, stereo 16-bit.
-const int kMixRate = 44100;
-// Mixes `frames` stereo frames of every playing buffer into `out`, as the audio device
-// pulls them; silence while no DirectSound object is open.
-void MixSound(int16_t* out, int frames);
-// With fixed-clock sound: mixes the share of the frame just presented for the host's sink.
+// Sound layer (the mix itself: dsound/mixer.h). With fixed-clock sound: mixes the
+// share of the frame just presented for the host's sink.
 void MixFixedClockFrame();
 
 }  // namespace vxplat

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dsound/mixer.h"
 #include "internal.h"
 #include "vxhost.h"
 

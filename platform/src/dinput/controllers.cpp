@@ -3,8 +3,6 @@
 // passed on to the windows.
 #include "dinput/joystick.h"
 
-#include <algorithm>
-
 namespace {
 
 // Object type bits and aspects of the joystick format.
@@ -40,25 +38,6 @@ struct JoystickObjectsInit {
     }
 } g_joystickObjectsInit;
 
-// Our controllers' instance GUIDs: the SDL instance id, tagged.
-const BYTE kInstanceTag[8] = {'V', 'x', 'P', 'a', 'd', 0, 0, 0};
-// Windows names a product by its USB vendor and product ids, with this tag.
-const BYTE kProductTag[8] = {0, 0, 'P', 'I', 'D', 'V', 'I', 'D'};
-
-GUID InstanceGuid(SDL_JoystickID id) {
-    GUID guid = {static_cast<DWORD>(id), 0, 0, {}};
-    std::copy(kInstanceTag, kInstanceTag + 8, guid.Data4);
-    return guid;
-}
-
-// A name in the device description: ASCII kept, anything else as '?'.
-void CopyName(const char* name, CHAR (&out)[MAX_PATH]) {
-    size_t i = 0;
-    for (; name && name[i] && i + 1 < MAX_PATH; ++i)
-        out[i] = static_cast<unsigned char>(name[i]) < 0x80 ? name[i] : '?';
-    out[i] = '\0';
-}
-
 }  // namespace
 
 const DIDATAFORMAT c_dfDIJoystick2 = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), kDataFormatAbsAxis,
@@ -83,23 +62,15 @@ bool ControllerVisible(int index) {
 }
 
 void DescribeController(int index, DIDEVICEINSTANCEA& instance) {
-    instance = DIDEVICEINSTANCEA{};
-    instance.dwSize = sizeof(DIDEVICEINSTANCEA);
-    instance.guidInstance = InstanceGuid(SDL_JoystickGetDeviceInstanceID(index));
-    const DWORD vendor = SDL_JoystickGetDeviceVendor(index), product = SDL_JoystickGetDeviceProduct(index);
-    instance.guidProduct = GUID{vendor | (product << 16), 0, 0, {}};
-    std::copy(kProductTag, kProductTag + 8, instance.guidProduct.Data4);
-    instance.dwDevType = DI8DEVTYPE_GAMEPAD | (DI8DEVTYPEGAMEPAD_STANDARD << 8) | DIDEVTYPE_HID;
-    CopyName(SDL_GameControllerNameForIndex(index), instance.tszInstanceName);
-    CopyName(SDL_GameControllerNameForIndex(index), instance.tszProductName);
-    instance.wUsagePage = 0x01;  // HID generic desktop
-    instance.wUsage = 0x05;      // game pad
+    DescribePad(static_cast<uint32_t>(SDL_JoystickGetDeviceInstanceID(index)), SDL_JoystickGetDeviceVendor(index),
+                SDL_JoystickGetDeviceProduct(index), SDL_GameControllerNameForIndex(index), instance);
 }
 
 int ControllerFromGuid(REFGUID guid) {
-    if (!std::equal(kInstanceTag, kInstanceTag + 8, guid.Data4)) return -1;
+    uint32_t id;
+    if (!IsPadInstance(guid, id)) return -1;
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (ControllerVisible(i) && IsEqualGUID(InstanceGuid(SDL_JoystickGetDeviceInstanceID(i)), guid)) return i;
+        if (ControllerVisible(i) && static_cast<uint32_t>(SDL_JoystickGetDeviceInstanceID(i)) == id) return i;
     return -1;
 }
 

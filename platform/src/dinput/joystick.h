@@ -5,28 +5,13 @@
 
 #include <dinput.h>
 
+#include "dinput/padlayout.h"
 #include "internal.h"
 
 namespace vxplat {
 
-// One axis's DirectInput properties.
-struct AxisSettings {
-    LONG min = 0;        // DIPROP_RANGE: the value at one end ...
-    LONG max = 65535;    // ... and at the other
-    DWORD deadZone = 0;  // DIPROP_DEADZONE, 0..10000: the part of each half reported as centred
-};
-
-// An axis position from -1 (the minimum end) to 1 (the maximum end) in an axis's
-// range. Inside the dead zone it reads as the centre; beyond it the rest of the
-// travel is spread over the whole half, so the value grows smoothly from the centre.
-LONG ScaleAxis(double position, const AxisSettings& axis);
-
 class DInputJoystick final : public IDirectInputDevice8A {
 public:
-    // Axes of the pad in the joystick format: X, Y (left stick), Z (both
-    // triggers), Rx, Ry (right stick).
-    static constexpr int kAxes = 5;
-
     explicit DInputJoystick(SDL_GameController* pad);
     ~DInputJoystick();
 
@@ -47,13 +32,11 @@ public:
     HRESULT Poll() override;
 
 private:
-    // The axes a property header names: all of them, or the one at its offset.
-    // Returns the first and one past the last, or DIERR_* in `result`.
-    bool AxesOf(LPCDIPROPHEADER header, DWORD size, int& first, int& last, HRESULT& result) const;
     // Brings SDL's view of the pad up to date; false (and no longer acquired) when
     // the pad went away or a foreground device lost the foreground.
     bool Refresh();
-    void Fill(DIJOYSTATE2& state) const;
+    // The pad's controls as SDL reports them now.
+    PadControls Controls() const;
 
     ULONG m_refs = 1;
     SDL_GameController* m_pad;
@@ -62,7 +45,7 @@ private:
     Uint32 m_windowId = 0;     // SDL window of the cooperative level, 0 if none
     HANDLE m_event = nullptr;  // stored, never signalled
     bool m_acquired = false;
-    AxisSettings m_axes[kAxes];
+    JoystickAxes m_axes;
 };
 
 // SDL's game controller support, started on first use with background input

@@ -56,14 +56,14 @@ HRESULT SoundBuffer::Create(LPCDSBUFFERDESC desc, SoundBuffer** buffer) {
     b->m_voice.frames = desc->dwBufferBytes / format.nBlockAlign;
     b->m_voice.frequency = format.nSamplesPerSec;
     UpdateGains(b->m_voice);
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     AddVoice(&b->m_voice);
     *buffer = b;
     return DS_OK;
 }
 
 SoundBuffer* SoundBuffer::Duplicate(const SoundBuffer& original) {
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     SoundBuffer* b = new SoundBuffer(original.m_flags, original.m_bytes);
     b->m_voice = original.m_voice;
     b->m_voice.playing = false;
@@ -75,11 +75,11 @@ SoundBuffer* SoundBuffer::Duplicate(const SoundBuffer& original) {
 }
 
 SoundBuffer::~SoundBuffer() {
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     RemoveVoice(&m_voice);
 }
 
-HRESULT SoundBuffer::QueryInterface(REFIID riid, void** ppvObject) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::QueryInterface(REFIID riid, void** ppvObject) {
     if (!ppvObject) return E_POINTER;
     if (IsEqualGUID(riid, IID_IDirectSoundBuffer) || IsEqualGUID(riid, IID_IDirectSoundBuffer8)) {
         AddRef();
@@ -90,16 +90,16 @@ HRESULT SoundBuffer::QueryInterface(REFIID riid, void** ppvObject) {
     return E_NOINTERFACE;
 }
 
-ULONG SoundBuffer::AddRef() { return ++m_refs; }
+ULONG STDMETHODCALLTYPE SoundBuffer::AddRef() { return ++m_refs; }
 
-ULONG SoundBuffer::Release() {
+ULONG STDMETHODCALLTYPE SoundBuffer::Release() {
     ULONG refs = --m_refs;
     if (refs == 0) delete this;
     return refs;
 }
 
-HRESULT SoundBuffer::GetCurrentPosition(LPDWORD play, LPDWORD write) {
-    std::lock_guard<std::mutex> lock(SoundLock());
+HRESULT STDMETHODCALLTYPE SoundBuffer::GetCurrentPosition(LPDWORD play, LPDWORD write) {
+    SoundGuard lock(SoundLock());
     const DWORD frame = static_cast<DWORD>(std::min<uint64_t>(m_voice.cursor >> 32, m_voice.frames));
     const DWORD bytes = frame * m_voice.format.nBlockAlign;
     if (play) *play = bytes;
@@ -107,7 +107,7 @@ HRESULT SoundBuffer::GetCurrentPosition(LPDWORD play, LPDWORD write) {
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetFormat(LPWAVEFORMATEX format, DWORD size, LPDWORD written) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::GetFormat(LPWAVEFORMATEX format, DWORD size, LPDWORD written) {
     if (!format) {
         if (!written) return DSERR_INVALIDPARAM;
         *written = sizeof(WAVEFORMATEX);
@@ -119,39 +119,39 @@ HRESULT SoundBuffer::GetFormat(LPWAVEFORMATEX format, DWORD size, LPDWORD writte
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetVolume(LPLONG volume) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::GetVolume(LPLONG volume) {
     if (!(m_flags & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
     if (!volume) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     *volume = m_voice.volume;
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetPan(LPLONG pan) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::GetPan(LPLONG pan) {
     if (!(m_flags & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
     if (!pan) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     *pan = m_voice.pan;
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetFrequency(LPDWORD frequency) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::GetFrequency(LPDWORD frequency) {
     if (!(m_flags & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
     if (!frequency) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     *frequency = m_voice.frequency;
     return DS_OK;
 }
 
-HRESULT SoundBuffer::GetStatus(LPDWORD status) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::GetStatus(LPDWORD status) {
     if (!status) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     *status = m_voice.playing ? DSBSTATUS_PLAYING | (m_voice.looping ? DSBSTATUS_LOOPING : 0) : 0;
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
-                          DWORD flags) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1,
+                                             LPVOID* part2, LPDWORD bytes2, DWORD flags) {
     if (!part1 || !bytes1) return DSERR_INVALIDPARAM;
     if (flags & DSBLOCK_ENTIREBUFFER) bytes = m_bytes;
     if (flags & DSBLOCK_FROMWRITECURSOR) GetCurrentPosition(nullptr, &offset);
@@ -165,10 +165,10 @@ HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD byte
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
     // The priority and the voice-management flags need DSBCAPS_LOCDEFER, which we do not offer.
     if (reserved != 0 || priority != 0 || (flags & ~static_cast<DWORD>(DSBPLAY_LOOPING))) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     m_voice.looping = (flags & DSBPLAY_LOOPING) != 0;
     const uint64_t end = static_cast<uint64_t>(m_voice.frames) << 32;
     if (m_voice.cursor >= end) {
@@ -179,47 +179,47 @@ HRESULT SoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
     return DS_OK;
 }
 
-HRESULT SoundBuffer::SetCurrentPosition(DWORD position) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::SetCurrentPosition(DWORD position) {
     if (position >= m_bytes) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     m_voice.cursor = static_cast<uint64_t>(position / m_voice.format.nBlockAlign) << 32;
     return DS_OK;
 }
 
-HRESULT SoundBuffer::SetVolume(LONG volume) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::SetVolume(LONG volume) {
     if (!(m_flags & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
     if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     m_voice.volume = volume;
     UpdateGains(m_voice);
     return DS_OK;
 }
 
-HRESULT SoundBuffer::SetPan(LONG pan) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::SetPan(LONG pan) {
     if (!(m_flags & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
     if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     m_voice.pan = pan;
     UpdateGains(m_voice);
     return DS_OK;
 }
 
-HRESULT SoundBuffer::SetFrequency(DWORD frequency) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::SetFrequency(DWORD frequency) {
     if (!(m_flags & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
     if (frequency == DSBFREQUENCY_ORIGINAL) frequency = m_voice.format.nSamplesPerSec;
     if (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX) return DSERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> lock(SoundLock());
+    SoundGuard lock(SoundLock());
     m_voice.frequency = frequency;
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Stop() {
-    std::lock_guard<std::mutex> lock(SoundLock());
+HRESULT STDMETHODCALLTYPE SoundBuffer::Stop() {
+    SoundGuard lock(SoundLock());
     m_voice.playing = false;
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) {
+HRESULT STDMETHODCALLTYPE SoundBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) {
     const uint8_t* begin = m_voice.samples->data();
     auto inside = [&](LPVOID p, DWORD n) {
         const uint8_t* q = static_cast<const uint8_t*>(p);
@@ -229,6 +229,17 @@ HRESULT SoundBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD byte
     return DS_OK;
 }
 
-HRESULT SoundBuffer::Restore() { return DS_OK; }
+HRESULT STDMETHODCALLTYPE SoundBuffer::Restore() { return DS_OK; }
+
+#ifdef _WIN32
+HRESULT STDMETHODCALLTYPE SoundBuffer::GetCaps(LPDSBCAPS caps) {
+    if (!caps || caps->dwSize != sizeof(DSBCAPS)) return DSERR_INVALIDPARAM;
+    caps->dwFlags = m_flags | DSBCAPS_LOCSOFTWARE;
+    caps->dwBufferBytes = m_bytes;
+    caps->dwUnlockTransferRate = 0;
+    caps->dwPlayCpuOverhead = 0;
+    return DS_OK;
+}
+#endif
 
 }  // namespace vxplat

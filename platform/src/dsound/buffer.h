@@ -1,5 +1,6 @@
 // A DirectSound secondary buffer: PCM samples in memory (shared with its
-// duplicates) and the voice that plays them. Shared by the dsound/*.cpp files only.
+// duplicates) and the voice that plays them. Shared by the dsound/*.cpp files and
+// the Windows replay, where it implements the SDK's interface.
 #pragma once
 
 #include <dsound.h>
@@ -18,26 +19,42 @@ public:
     static SoundBuffer* Duplicate(const SoundBuffer& original);
     ~SoundBuffer();
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
 
-    HRESULT GetCurrentPosition(LPDWORD pdwCurrentPlayCursor, LPDWORD pdwCurrentWriteCursor) override;
-    HRESULT GetFormat(LPWAVEFORMATEX pwfxFormat, DWORD dwSizeAllocated, LPDWORD pdwSizeWritten) override;
-    HRESULT GetVolume(LPLONG plVolume) override;
-    HRESULT GetPan(LPLONG plPan) override;
-    HRESULT GetFrequency(LPDWORD pdwFrequency) override;
-    HRESULT GetStatus(LPDWORD pdwStatus) override;
-    HRESULT Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* ppvAudioPtr1, LPDWORD pdwAudioBytes1, LPVOID* ppvAudioPtr2,
-                 LPDWORD pdwAudioBytes2, DWORD dwFlags) override;
-    HRESULT Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) override;
-    HRESULT SetCurrentPosition(DWORD dwNewPosition) override;
-    HRESULT SetVolume(LONG lVolume) override;
-    HRESULT SetPan(LONG lPan) override;
-    HRESULT SetFrequency(DWORD dwFrequency) override;
-    HRESULT Stop() override;
-    HRESULT Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID pvAudioPtr2, DWORD dwAudioBytes2) override;
-    HRESULT Restore() override;
+    HRESULT STDMETHODCALLTYPE GetCurrentPosition(LPDWORD pdwCurrentPlayCursor,
+                                                 LPDWORD pdwCurrentWriteCursor) override;
+    HRESULT STDMETHODCALLTYPE GetFormat(LPWAVEFORMATEX pwfxFormat, DWORD dwSizeAllocated,
+                                        LPDWORD pdwSizeWritten) override;
+    HRESULT STDMETHODCALLTYPE GetVolume(LPLONG plVolume) override;
+    HRESULT STDMETHODCALLTYPE GetPan(LPLONG plPan) override;
+    HRESULT STDMETHODCALLTYPE GetFrequency(LPDWORD pdwFrequency) override;
+    HRESULT STDMETHODCALLTYPE GetStatus(LPDWORD pdwStatus) override;
+    HRESULT STDMETHODCALLTYPE Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* ppvAudioPtr1, LPDWORD pdwAudioBytes1,
+                                   LPVOID* ppvAudioPtr2, LPDWORD pdwAudioBytes2, DWORD dwFlags) override;
+    HRESULT STDMETHODCALLTYPE Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) override;
+    HRESULT STDMETHODCALLTYPE SetCurrentPosition(DWORD dwNewPosition) override;
+    HRESULT STDMETHODCALLTYPE SetVolume(LONG lVolume) override;
+    HRESULT STDMETHODCALLTYPE SetPan(LONG lPan) override;
+    HRESULT STDMETHODCALLTYPE SetFrequency(DWORD dwFrequency) override;
+    HRESULT STDMETHODCALLTYPE Stop() override;
+    HRESULT STDMETHODCALLTYPE Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID pvAudioPtr2,
+                                     DWORD dwAudioBytes2) override;
+    HRESULT STDMETHODCALLTYPE Restore() override;
+#ifdef _WIN32
+    // The rest of the SDK's interface, which the game does not use.
+    HRESULT STDMETHODCALLTYPE GetCaps(LPDSBCAPS caps) override;
+    HRESULT STDMETHODCALLTYPE Initialize(LPDIRECTSOUND, LPCDSBUFFERDESC) override {
+        return DSERR_ALREADYINITIALIZED;
+    }
+    HRESULT STDMETHODCALLTYPE SetFormat(LPCWAVEFORMATEX) override { return DSERR_INVALIDCALL; }  // primary only
+    HRESULT STDMETHODCALLTYPE SetFX(DWORD, LPDSEFFECTDESC, LPDWORD) override { return DSERR_CONTROLUNAVAIL; }
+    HRESULT STDMETHODCALLTYPE AcquireResources(DWORD, DWORD, LPDWORD) override { return DS_OK; }
+    HRESULT STDMETHODCALLTYPE GetObjectInPath(REFGUID, DWORD, REFGUID, LPVOID*) override {
+        return DSERR_CONTROLUNAVAIL;
+    }
+#endif
 
 private:
     SoundBuffer(DWORD flags, DWORD bytes);

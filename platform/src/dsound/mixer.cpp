@@ -74,8 +74,8 @@ void MixVoice(SoundVoice& v, float* sum, int frames) {
 
 }  // namespace
 
-std::mutex& SoundLock() {
-    static std::mutex lock;
+SoundMutex& SoundLock() {
+    static SoundMutex lock;
     return lock;
 }
 
@@ -101,6 +101,46 @@ void UpdateGains(SoundVoice& voice) {
 void MixVoices(float* sum, int frames) {
     for (SoundVoice* voice : Voices())
         if (voice->playing) MixVoice(*voice, sum, frames);
+}
+
+namespace {
+int g_listeners = 0;  // DirectSound objects alive; changed under SoundLock()
+}  // namespace
+
+void OpenMix() {
+    SoundGuard lock(SoundLock());
+    ++g_listeners;
+}
+
+bool CloseMix() {
+    SoundGuard lock(SoundLock());
+    if (g_listeners == 0) return false;
+    return --g_listeners == 0;
+}
+
+bool MixOpen() {
+    SoundGuard lock(SoundLock());
+    return g_listeners > 0;
+}
+
+void MixSound(int16_t* out, int frames) {
+    thread_local std::vector<float> sum;  // kept between calls: no allocation per mix
+    sum.assign(static_cast<size_t>(frames) * 2, 0.0f);
+    {
+        SoundGuard lock(SoundLock());
+        if (g_listeners > 0) MixVoices(sum.data(), frames);
+    }
+    for (size_t i = 0; i < sum.size(); ++i) {
+        float s = std::floor(sum[i] * 32768.0f + 0.5f);
+        out[i] = static_cast<int16_t>(std::min(32767.0f, std::max(-32768.0f, s)));
+    }
+}
+
+int FixedClockFrames(double seconds, double& carry) {
+    const double due = carry + seconds * kMixRate;
+    const int frames = static_cast<int>(due);
+    carry = due - frames;
+    return frames;
 }
 
 }  // namespace vxplat

@@ -1,6 +1,8 @@
 // The software mixer behind our DirectSound: every secondary buffer is a voice, and
 // the output (SDL's audio callback, or the host's fixed clock) pulls the sum of the
-// playing voices at kMixRate, stereo 16-bit. Shared by the dsound/*.cpp files only.
+// playing voices at kMixRate, stereo 16-bit. Shared by the dsound/*.cpp files and,
+// with the buffers (buffer.h), by the Windows replay, which mixes on its fixed clock
+// with the same arithmetic: nothing here stands on SDL.
 //
 // What a voice reproduces of a DirectSound buffer:
 // - Frequency: the play cursor advances by frequency / kMixRate sample frames per
@@ -19,6 +21,7 @@
 //   cursor at the end of the buffer, where it stays until moved.
 #pragma once
 
+#include <windows.h>
 #include <mmsystem.h>
 
 #include <cstdint>
@@ -26,9 +29,10 @@
 #include <mutex>
 #include <vector>
 
-#include "internal.h"
-
 namespace vxplat {
+
+// Output rate of the mixer, stereo 16-bit.
+const int kMixRate = 44100;
 
 struct SoundVoice {
     std::shared_ptr<std::vector<uint8_t>> samples;  // shared with duplicates
@@ -48,8 +52,24 @@ struct SoundVoice {
 };
 
 // Guards every voice and the voice list: held by the buffers' methods on the game's
-// thread and by the mix on the audio thread.
-std::mutex& SoundLock();
+// thread and by the mix on the audio thread. (The Windows build's C++ runtime has no
+// std::mutex: a critical section there.)
+#ifdef _WIN32
+class SoundMutex {
+public:
+    SoundMutex() { InitializeCriticalSection(&m_section); }
+    ~SoundMutex() { DeleteCriticalSection(&m_section); }
+    void lock() { EnterCriticalSection(&m_section); }
+    void unlock() { LeaveCriticalSection(&m_section); }
+
+private:
+    CRITICAL_SECTION m_section;
+};
+#else
+using SoundMutex = std::mutex;
+#endif
+SoundMutex& SoundLock();
+using SoundGuard = std::lock_guard<SoundMutex>;
 
 // The voices mixed; a buffer adds its own at creation and removes it when released.
 // Called with SoundLock held.
@@ -66,6 +86,22 @@ void UpdateGains(SoundVoice& voice);
 // Adds `frames` output frames of every playing voice to `sum` (stereo floats, full
 // scale 1.0) and advances the voices. Called with SoundLock held.
 void MixVoices(float* sum, int frames);
+
+// The voices are heard while a DirectSound object is alive (buffers may outlive
+// theirs): each object opens the mix as it is made and closes it as it goes; the
+// close answers whether that was the last.
+void OpenMix();
+bool CloseMix();
+bool MixOpen();
+
+// Mixes `frames` stereo frames of every playing voice into `out`, 16-bit: the sum
+// rounded to the nearest step and clipped; silence while the mix is closed.
+void MixSound(int16_t* out, int frames);
+
+// Output frames of a game frame `seconds` long on a fixed clock: the frame's elapsed
+// time at kMixRate, the fraction of a sample frame left over carried to the next in
+// `carry`, so that the output lasts exactly as long as the frames.
+int FixedClockFrames(double seconds, double& carry);
 
 // The output runs while a DirectSound object is alive. Acquire opens it for one more
 // object (the audio device for the first, unless the host mixes on its fixed clock)

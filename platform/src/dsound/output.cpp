@@ -4,19 +4,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "dsound/mixer.h"
+#include "internal.h"
 
 namespace vxplat {
 
 namespace {
 
-int g_users = 0;                    // DirectSound objects alive; changed under SoundLock()
-SDL_AudioDeviceID g_device = 0;     // 0 with fixed-clock sound
+SDL_AudioDeviceID g_device = 0;  // 0 with fixed-clock sound
 
 void SDLCALL PullSound(void*, Uint8* stream, int bytes) {
     MixSound(reinterpret_cast<int16_t*>(stream), bytes / 4);
@@ -60,43 +58,21 @@ bool OpenDevice() {
 bool AcquireSoundOutput() {
     HostState& host = Host();
     if (host.noSoundDevice) return false;
-    if (g_users == 0 && !host.fixedClockSound && !OpenDevice()) return false;
-    std::lock_guard<std::mutex> lock(SoundLock());
-    ++g_users;
+    if (!MixOpen() && !host.fixedClockSound && !OpenDevice()) return false;
+    OpenMix();
     return true;
 }
 
 void ReleaseSoundOutput() {
-    {
-        std::lock_guard<std::mutex> lock(SoundLock());
-        if (g_users == 0 || --g_users > 0) return;
-    }
-    if (g_device != 0) {
-        SDL_CloseAudioDevice(g_device);  // waits for a callback under way
-        g_device = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-}
-
-void MixSound(int16_t* out, int frames) {
-    thread_local std::vector<float> sum;  // kept between calls: no allocation per mix
-    sum.assign(static_cast<size_t>(frames) * 2, 0.0f);
-    {
-        std::lock_guard<std::mutex> lock(SoundLock());
-        if (g_users > 0) MixVoices(sum.data(), frames);
-    }
-    for (size_t i = 0; i < sum.size(); ++i) {
-        float s = std::floor(sum[i] * 32768.0f + 0.5f);
-        out[i] = static_cast<int16_t>(std::min(32767.0f, std::max(-32768.0f, s)));
-    }
+    if (!CloseMix() || g_device == 0) return;
+    SDL_CloseAudioDevice(g_device);  // waits for a callback under way
+    g_device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void MixFixedClockFrame() {
     HostState& host = Host();
-    const double seconds = host.fixedStep > 0.0 ? host.fixedStep : 1.0 / 60.0;
-    const double due = host.soundCarry + seconds * kMixRate;
-    const int frames = static_cast<int>(due);
-    host.soundCarry = due - frames;
+    const int frames = FixedClockFrames(host.fixedStep > 0.0 ? host.fixedStep : 1.0 / 60.0, host.soundCarry);
     static std::vector<int16_t> out;
     out.resize(static_cast<size_t>(frames) * 2);
     MixSound(out.data(), frames);

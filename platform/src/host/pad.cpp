@@ -7,15 +7,7 @@
 #include "vxhost.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-
-static_assert(int(vxhost::PadLeftX) == int(SDL_CONTROLLER_AXIS_LEFTX) &&
-                  int(vxhost::PadRightTrigger) == int(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
-              "the seam numbers pad axes as SDL does");
-static_assert(int(vxhost::PadStart) == int(SDL_CONTROLLER_BUTTON_START) &&
-                  int(vxhost::PadDpadRight) == int(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
-              "the seam numbers pad buttons as SDL does");
 
 namespace vxplat {
 
@@ -33,17 +25,8 @@ VirtualPad& Pad() {
     return pad;
 }
 
-// A virtual trigger spans the joystick's whole axis (released at the minimum); a
-// stick is centred at 0.
-Sint16 RawAxis(int axis, double value) {
-    if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-        return static_cast<Sint16>(std::lround(-32768.0 + std::clamp(value, 0.0, 1.0) * 65535.0));
-    value = std::clamp(value, -1.0, 1.0);
-    return static_cast<Sint16>(std::lround(value < 0 ? value * 32768.0 : value * 32767.0));
-}
-
 void Push(VirtualPad& pad) {
-    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) SDL_JoystickSetVirtualAxis(pad.joystick, a, RawAxis(a, pad.axes[a]));
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) SDL_JoystickSetVirtualAxis(pad.joystick, a, VirtualAxisValue(a, pad.axes[a]));
     for (int b = 0; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b)
         SDL_JoystickSetVirtualButton(pad.joystick, b, pad.buttons[b] ? 1 : 0);
 }
