@@ -111,4 +111,56 @@ TEST(RunCompare, PixelsAgreeWithinEightLevelsPerChannelOutsideTheTextBoxes) {
     EXPECT_LT(AgreeingShare(a, taller, {}, 8), 0);
 }
 
+TEST(RunCompare, SoundsAgreeWithinTheStepsAllowedUpToTheDrift) {
+    // 4 game frames of 2 stereo frames each; the runs may drift from game frame 2.
+    Sound a{44100, std::vector<int16_t>(16, 1000)};
+    struct Case {
+        size_t sample;
+        int offset;
+        bool same;
+        int worst;
+    } cases[] = {
+        {0, 0, true, 0},     // identical
+        {3, 1, true, 1},     // one step, allowed
+        {7, -2, false, 2},   // two steps in the last sample compared
+        {8, 500, true, 0},   // past the drift: not compared
+    };
+    for (const Case& k : cases) {
+        Sound b = a;
+        b.samples[k.sample] = static_cast<int16_t>(b.samples[k.sample] + k.offset);
+        const SoundComparison c = CompareSounds(a, b, 2, 4, 1);
+        EXPECT_EQ(c.same, k.same) << "sample " << k.sample;
+        EXPECT_EQ(c.worst, k.worst) << "sample " << k.sample;
+        EXPECT_EQ(c.compared, 8u);
+    }
+    Sound shorter{44100, std::vector<int16_t>(14, 1000)}, slower{22050, a.samples};
+    EXPECT_FALSE(CompareSounds(a, shorter, 2, 4, 1).same);
+    EXPECT_FALSE(CompareSounds(a, slower, 2, 4, 1).same);
+}
+
+TEST(RunCompare, SoundFilesAreReadPastOtherChunksAndRefusedInOtherFormats) {
+    auto wav = [](uint16_t channels, bool listChunk) {
+        std::string body = "WAVE";
+        auto u16 = [&body](uint16_t v) { body += char(v & 0xFF), body += char(v >> 8); };
+        auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+        if (listChunk) body += "LIST", u32(3), body += "abc", body += '\0';  // odd size, padded
+        body += "fmt ", u32(16), u16(1), u16(channels), u32(44100), u32(44100 * 2 * channels), u16(2 * channels), u16(16);
+        body += "data", u32(4), u16(0x1234), u16(0xFFFF);
+        std::string file = "RIFF";
+        const uint32_t size = static_cast<uint32_t>(body.size());
+        for (int i = 0; i < 4; ++i) file += char(size >> (8 * i) & 0xFF);
+        const std::string path = testing::TempDir() + "/compare-sound.wav";
+        std::ofstream(path, std::ios::binary) << file + body;
+        return path;
+    };
+    Sound sound;
+    std::string error;
+    ASSERT_TRUE(ReadSound(wav(2, true), sound, error)) << error;
+    EXPECT_EQ(sound.rate, 44100);
+    EXPECT_EQ(sound.samples, (std::vector<int16_t>{0x1234, -1}));
+    EXPECT_FALSE(ReadSound(wav(1, false), sound, error));
+    EXPECT_NE(error.find("not a 16-bit stereo PCM WAV file"), std::string::npos);
+    EXPECT_FALSE(ReadSound(testing::TempDir() + "/no-such.wav", sound, error));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -156,4 +157,58 @@ double AgreeingShare(const Picture& a, const Picture& b, const std::vector<Pixel
             agreeing += agree ? 1 : 0;
         }
     return compared > 0 ? static_cast<double>(agreeing) / compared : 1.0;
+}
+
+bool ReadSound(const std::string& path, Sound& sound, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&bytes](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+        return v;
+    };
+    auto u16 = [&bytes](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
+    error = path + ": not a 16-bit stereo PCM WAV file";
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return false;
+    bool format = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const size_t size = u32(at + 4), body = at + 8;
+        if (body + size > bytes.size()) return false;
+        if (id == "fmt ") {
+            if (size < 16 || u16(body) != 1 || u16(body + 2) != 2 || u16(body + 14) != 16) return false;
+            sound.rate = static_cast<int>(u32(body + 4));
+            format = true;
+        } else if (id == "data" && format) {
+            sound.samples.resize(size / 2);
+            for (size_t i = 0; i < sound.samples.size(); ++i) sound.samples[i] = static_cast<int16_t>(u16(body + 2 * i));
+            return true;
+        }
+        at = body + size + (size & 1);  // chunks are padded to an even size
+    }
+    return false;
+}
+
+SoundComparison CompareSounds(const Sound& a, const Sound& b, int frames, int of, int maxSteps) {
+    SoundComparison c;
+    if (a.rate != b.rate || a.samples.size() != b.samples.size()) {
+        c.same = false;
+        c.failure = "rates " + std::to_string(a.rate) + " and " + std::to_string(b.rate) + ", " +
+                    std::to_string(a.samples.size()) + " and " + std::to_string(b.samples.size()) + " samples";
+        return c;
+    }
+    const size_t stereoFrames = a.samples.size() / 2;
+    c.compared = of > 0 ? stereoFrames * std::min(frames, of) / of * 2 : 0;
+    for (size_t i = 0; i < c.compared; ++i) {
+        const int difference = std::abs(a.samples[i] - b.samples[i]);
+        if (difference == 0) continue;
+        ++c.differing;
+        if (difference > c.worst) c.worst = difference;
+        if (difference > maxSteps && c.same) {
+            c.same = false;
+            c.failure = std::to_string(difference) + " steps apart at sample " + std::to_string(i / 2) +
+                        (i % 2 ? " (right)" : " (left)");
+        }
+    }
+    return c;
 }

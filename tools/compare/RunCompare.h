@@ -1,4 +1,4 @@
-// Two runs of the same replay script compared: their state logs and their pictures.
+// Two runs of the same replay script compared: their state logs, pictures and sound.
 // Used to hold the Windows build (under Wine) against the Linux one.
 #pragma once
 
@@ -51,3 +51,22 @@ struct PixelBox {
 // The share of the pixels outside `excluded` whose red, green and blue each differ
 // by at most `levels`; -1 when the pictures' sizes differ.
 double AgreeingShare(const Picture& a, const Picture& b, const std::vector<PixelBox>& excluded, int levels);
+
+// A replay's sound (--wav): 16-bit PCM, stereo, interleaved.
+struct Sound {
+    int rate = 0;
+    std::vector<int16_t> samples;
+};
+bool ReadSound(const std::string& path, Sound& sound, std::string& error);
+
+struct SoundComparison {
+    bool same = true;
+    std::string failure;
+    size_t compared = 0;   // samples compared, both channels
+    int worst = 0;         // largest difference, in steps
+    size_t differing = 0;  // compared samples that differ at all
+};
+
+// The same rate and length, and the samples of the first `frames` of `of` game
+// frames (the part before the runs may drift) at most `maxSteps` apart.
+SoundComparison CompareSounds(const Sound& a, const Sound& b, int frames, int of, int maxSteps);

@@ -3,7 +3,7 @@
 # end-to-end tests run it through VARNEX_E2E_REPLAY). Needs VARNEX_WINE (Wine's
 # launcher) and VARNEX_REPLAY_EXE. With VARNEX_WINE_RUNS set, every run is kept in
 # that folder for the comparison with the Linux tool: N.args (one argument a
-# line), N.csv (what it wrote on standard output) and N.status.
+# line), N.csv (what it wrote on standard output), N.status and, with --wav, N.wav.
 set -uo pipefail
 if [ -z "${VARNEX_WINE_RUNS:-}" ]; then
   exec "$VARNEX_WINE" "$VARNEX_REPLAY_EXE" "$@"
@@ -13,4 +13,7 @@ printf '%s\n' "$@" >"$run.args"
 "$VARNEX_WINE" "$VARNEX_REPLAY_EXE" "$@" | tee "$run.csv"
 status=${PIPESTATUS[0]}
 echo "$status" >"$run.status"
+for ((i = 1; i < $#; ++i)); do
+  [ "${!i}" != --wav ] || { next=$((i + 1)); cp "${!next}" "$run.wav" 2>/dev/null || true; }
+done
 exit "$status"

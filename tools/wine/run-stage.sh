@@ -79,11 +79,11 @@ mkdir -p "$WINEPREFIX"
 "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
 step "1. end-to-end tests through varnex-replay.exe"
-# The Windows seam has no game controller, sound mixer, device loss or resource
-# count yet: the tests of the pad, the sound and the display (a lost device, full
-# screen) are left out, and what they need is refused with status 2, named.
+# The Windows seam has no device loss or resource count yet: the tests of the
+# display (a lost device, full screen) are left out, and what they need is refused
+# with status 2, named.
 VARNEX_E2E_REPLAY="$root/tools/wine/replay.sh" VARNEX_WINE="$wine" VARNEX_REPLAY_EXE="$replay_exe" \
-  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1 --gtest_filter='-PadE2E.*:SoundE2E.*:DisplayE2E.*'
+  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1 --gtest_filter='-DisplayE2E.*'
 refused() {  # expected message, then the replay's arguments
   local expected="$1" status=0 message
   shift
@@ -91,12 +91,10 @@ refused() {  # expected message, then the replay's arguments
   [ "$status" = 2 ] && grep -q "$expected" <<<"$message" || fail "$*: status $status, $message"
   echo "   refused: $(head -1 <<<"$message")"
 }
-refused 'pad_drive.txt:[0-9]*: this build of varnex-replay cannot carry out' "$scripts/pad_drive.txt"
 refused 'drive_chase_lost.txt:[0-9]*: this build of varnex-replay cannot carry out' "$scripts/drive_chase_lost.txt"
-refused 'cannot write the sound (--wav)' --wav "$work/runs/refused.wav" "$scripts/escape.txt"
 refused "cannot count the device's resources (--resources)" --resources "$scripts/escape.txt"
 
-step "2. state logs, Windows against Linux, for each run above"
+step "2. state logs and sound, Windows against Linux, for each run above"
 worst="0 none"
 runs=$(find "$work/runs" -name '*.args' | wc -l)
 for ((n = 0; n < runs; ++n)); do
@@ -110,9 +108,19 @@ for ((n = 0; n < runs; ++n)); do
       --timedemo | --empty-scene) name="$name ${argv[i]}" ;;
     esac
   done
+  for ((i = 0; i + 1 < ${#argv[@]}; ++i)); do
+    [ "${argv[i]}" != --wav ] || argv[i + 1]="$run.linux.wav"
+  done
   (cd "$work/linux-cwd" && "$replay_linux" "${argv[@]}" >"$run.linux.csv" 2>/dev/null) || fail "$name: the Linux tool failed"
   result="$("$compare" logs "$run.linux.csv" "$run.csv")" || fail "$name: $result"
   echo "   $name: $result"
+  # The same mixer on the same samples: up to the drift, at most one step apart
+  # (measured: 1 step, in at most 18 of 529200 samples; presumably the C runtimes'
+  # pow rounding a few gains differently in the last bit).
+  if [ -f "$run.wav" ]; then
+    result="$("$compare" sound "$run.linux.wav" "$run.wav" "$run.linux.csv" "$run.csv" 1)" || fail "$name: $result"
+    echo "   $name, sound: $result"
+  fi
   difference="$(sed -n 's/.*worst difference \([^ ]*\).*/\1/p' <<<"$result")"
   worst="$(printf '%s\n%s\n' "$worst" "$difference $name" | sort -g | tail -1)"
 done

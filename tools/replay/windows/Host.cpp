@@ -106,6 +106,8 @@ WallClock::time_point WallClock::now() {
 void NotifyPresent() {
     State& s = Seam();
     const int frame = s.presentCount++;  // the next frame's reads see the new count
+    MixFixedClockFrame();                // the frame's sound, before the host looks at it
+    SyncScriptedPad();                   // a pad coming or going is announced before that frame's messages
     if (s.onPresent) s.onPresent(frame);
 }
 

@@ -1,25 +1,72 @@
 // DirectInput 8 for the replay: DirectInput8Create, defined here, hands the game a
-// system keyboard and mouse whose buffered items come from the script only. As in
-// the Linux layer: a frame's items are merged at its first read, ahead of anything
-// left from earlier frames, in script order; a full buffer keeps its oldest items
-// and reports DI_BUFFEROVERFLOW; the devices never lose input (a replay ignores
-// focus, like the Linux layer's offscreen host).
+// system keyboard and mouse whose buffered items come from the script only, and the
+// script's game controller. As in the Linux layer: a frame's items are merged at
+// its first read, ahead of anything left from earlier frames, in script order; a
+// full buffer keeps its oldest items and reports DI_BUFFEROVERFLOW; the keyboard and
+// mouse never lose input (a replay ignores focus, like the Linux layer's offscreen
+// host). The pad is laid out and scaled by the Linux layer's own code
+// (dinput/padlayout.h); unplugged, its device reports DIERR_INPUTLOST once.
 #include <windows.h>
+#include <dbt.h>
 #include <dinput.h>
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "Seam.h"
+#include "dinput/padlayout.h"
 #include "vxhost.h"
 
 namespace {
 
-class ScriptedDevice final : public seam::Counted<IDirectInputDevice8A> {
+// What a device of this replay is never asked by the game.
+class UnusedDeviceMethods : public seam::Counted<IDirectInputDevice8A> {
 public:
-    explicit ScriptedDevice(bool mouse) : Counted(IID_IDirectInputDevice8A), m_mouse(mouse) {}
+    UnusedDeviceMethods() : Counted(IID_IDirectInputDevice8A) {}
+
+    HRESULT WINAPI GetCapabilities(LPDIDEVCAPS) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA, LPVOID, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetObjectInfo(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetDeviceInfo(LPDIDEVICEINSTANCEA) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI RunControlPanel(HWND, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI Initialize(HINSTANCE, DWORD, REFGUID) override { return DI_OK; }
+    HRESULT WINAPI CreateEffect(REFGUID, LPCDIEFFECT, LPDIRECTINPUTEFFECT*, LPUNKNOWN) override {
+        return DIERR_UNSUPPORTED;
+    }
+    HRESULT WINAPI EnumEffects(LPDIENUMEFFECTSCALLBACKA, LPVOID, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetEffectInfo(LPDIEFFECTINFOA, REFGUID) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetForceFeedbackState(LPDWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI SendForceFeedbackCommand(DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI EnumCreatedEffectObjects(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override {
+        return DIERR_UNSUPPORTED;
+    }
+    HRESULT WINAPI Escape(LPDIEFFESCAPE) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI SendDeviceData(DWORD, LPCDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI EnumEffectsInFile(LPCSTR, LPDIENUMEFFECTSINFILECALLBACK, LPVOID, DWORD) override {
+        return DIERR_UNSUPPORTED;
+    }
+    HRESULT WINAPI WriteEffectToFile(LPCSTR, DWORD, LPDIFILEEFFECT, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI BuildActionMap(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI SetActionMap(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return DIERR_UNSUPPORTED; }
+    HRESULT WINAPI GetImageInfo(LPDIDEVICEIMAGEINFOHEADERA) override { return DIERR_UNSUPPORTED; }
+
+protected:
+    // A cooperative level names one of each pair of flags.
+    static bool ValidCooperation(DWORD flags) {
+        const DWORD exclusive = flags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
+        const DWORD ground = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
+        return exclusive != 0 && exclusive != (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE) && ground != 0 &&
+               ground != (DISCL_FOREGROUND | DISCL_BACKGROUND);
+    }
+};
+
+class ScriptedDevice final : public UnusedDeviceMethods {
+public:
+    explicit ScriptedDevice(bool mouse) : m_mouse(mouse) {}
 
     HRESULT WINAPI GetProperty(REFGUID property, LPDIPROPHEADER header) override {
         if (&property != &DIPROP_BUFFERSIZE) return DIERR_UNSUPPORTED;
@@ -48,11 +95,7 @@ public:
         return DI_OK;
     }
     HRESULT WINAPI SetCooperativeLevel(HWND, DWORD flags) override {
-        const DWORD exclusive = flags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
-        const DWORD ground = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
-        if (exclusive == 0 || exclusive == (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE) || ground == 0 ||
-            ground == (DISCL_FOREGROUND | DISCL_BACKGROUND))
-            return DIERR_INVALIDPARAM;
+        if (!ValidCooperation(flags)) return DIERR_INVALIDPARAM;
         return m_acquired ? DIERR_ACQUIRED : DI_OK;
     }
     HRESULT WINAPI SetEventNotification(HANDLE) override { return m_acquired ? DIERR_ACQUIRED : DI_OK; }
@@ -123,33 +166,7 @@ public:
         return DI_OK;
     }
 
-    // What the game never asks of a keyboard or a mouse.
-    HRESULT WINAPI GetCapabilities(LPDIDEVCAPS) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA, LPVOID, DWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI GetObjectInfo(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI GetDeviceInfo(LPDIDEVICEINSTANCEA) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI RunControlPanel(HWND, DWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI Initialize(HINSTANCE, DWORD, REFGUID) override { return DI_OK; }
-    HRESULT WINAPI CreateEffect(REFGUID, LPCDIEFFECT, LPDIRECTINPUTEFFECT*, LPUNKNOWN) override {
-        return DIERR_UNSUPPORTED;
-    }
-    HRESULT WINAPI EnumEffects(LPDIENUMEFFECTSCALLBACKA, LPVOID, DWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI GetEffectInfo(LPDIEFFECTINFOA, REFGUID) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI GetForceFeedbackState(LPDWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI SendForceFeedbackCommand(DWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI EnumCreatedEffectObjects(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override {
-        return DIERR_UNSUPPORTED;
-    }
-    HRESULT WINAPI Escape(LPDIEFFESCAPE) override { return DIERR_UNSUPPORTED; }
     HRESULT WINAPI Poll() override { return m_acquired ? DI_NOEFFECT : DIERR_NOTACQUIRED; }
-    HRESULT WINAPI SendDeviceData(DWORD, LPCDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI EnumEffectsInFile(LPCSTR, LPDIENUMEFFECTSINFILECALLBACK, LPVOID, DWORD) override {
-        return DIERR_UNSUPPORTED;
-    }
-    HRESULT WINAPI WriteEffectToFile(LPCSTR, DWORD, LPDIFILEEFFECT, DWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI BuildActionMap(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI SetActionMap(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return DIERR_UNSUPPORTED; }
-    HRESULT WINAPI GetImageInfo(LPDIDEVICEIMAGEINFOHEADERA) override { return DIERR_UNSUPPORTED; }
 
 private:
     static constexpr DWORD kMaxBufferSize = 1024;  // larger requests are clamped
@@ -198,6 +215,150 @@ private:
     LONG m_motion[2] = {};    // mouse movement since the last GetDeviceState
 };
 
+// The script's game controller: plugged, moved and unplugged at the frames the
+// script gives. Its positions go through the steps of SDL's virtual joystick, as on
+// Linux (VirtualAxisValue, ReportedAxis, AxisPosition), so both builds read the same
+// numbers; each plug is a new device instance, as each attach is in SDL.
+struct PadChange {
+    enum Kind { Plug, Unplug, Axis, Button } kind;
+    int frame;
+    int control;
+    double value;
+};
+
+struct ScriptedPad {
+    std::vector<PadChange> script;  // in frame order, then in script order
+    size_t applied = 0;
+    uint32_t instance = 0;  // the instance plugged, 0 while unplugged
+    uint32_t plugs = 0;
+    vxplat::PadControls controls;
+};
+
+ScriptedPad& Pad() {
+    static ScriptedPad pad;
+    return pad;
+}
+
+const char kPadName[] = "Varnex scripted pad";
+
+BOOL CALLBACK PostDeviceChange(HWND window, LPARAM) {
+    PostMessageA(window, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+namespace seam {
+
+// The changes due by the frame being run. A plug or an unplug is announced to the
+// thread's windows with WM_DEVICECHANGE, as Windows does when a device comes or goes.
+void SyncScriptedPad() {
+    ScriptedPad& pad = Pad();
+    bool changed = false;
+    for (; pad.applied < pad.script.size() && pad.script[pad.applied].frame <= Seam().presentCount; ++pad.applied) {
+        const PadChange& c = pad.script[pad.applied];
+        switch (c.kind) {
+            case PadChange::Plug:
+                if (pad.instance == 0) pad.instance = ++pad.plugs, changed = true;
+                break;
+            case PadChange::Unplug:
+                if (pad.instance != 0) pad.instance = 0, changed = true;
+                break;
+            case PadChange::Axis:
+                pad.controls.axes[c.control] =
+                    vxplat::AxisPosition(c.control, vxplat::ReportedAxis(c.control, vxplat::VirtualAxisValue(c.control, c.value)));
+                break;
+            case PadChange::Button: pad.controls.buttons[c.control] = c.value != 0; break;
+        }
+    }
+    if (changed) EnumThreadWindows(GetCurrentThreadId(), PostDeviceChange, 0);
+}
+
+}  // namespace seam
+
+namespace {
+
+// The pad as a DirectInput joystick, read by its state (no buffer, no polling needed).
+class ScriptedJoystick final : public UnusedDeviceMethods {
+public:
+    explicit ScriptedJoystick(uint32_t instance) : m_instance(instance) {}
+
+    HRESULT WINAPI GetProperty(REFGUID property, LPDIPROPHEADER header) override {
+        if (&property == &DIPROP_BUFFERSIZE) {
+            if (!header || header->dwSize != sizeof(DIPROPDWORD) || header->dwHow != DIPH_DEVICE)
+                return DIERR_INVALIDPARAM;
+            reinterpret_cast<LPDIPROPDWORD>(header)->dwData = 0;  // state only, no buffer
+            return DI_OK;
+        }
+        if (&property != &DIPROP_RANGE && &property != &DIPROP_DEADZONE) return DIERR_UNSUPPORTED;
+        return m_axes.Get(&property == &DIPROP_RANGE, header, m_format != nullptr);
+    }
+    HRESULT WINAPI SetProperty(REFGUID property, LPCDIPROPHEADER header) override {
+        if (&property != &DIPROP_RANGE && &property != &DIPROP_DEADZONE) return DIERR_UNSUPPORTED;
+        return m_axes.Set(&property == &DIPROP_RANGE, header, m_format != nullptr);
+    }
+    HRESULT WINAPI SetDataFormat(LPCDIDATAFORMAT format) override {
+        if (!format) return DIERR_INVALIDPARAM;
+        if (m_acquired) return DIERR_ACQUIRED;
+        if (!vxplat::IsJoystickFormat(*format)) return DIERR_INVALIDPARAM;  // the one format filled
+        m_format = format;
+        return DI_OK;
+    }
+    HRESULT WINAPI SetCooperativeLevel(HWND, DWORD flags) override {
+        if (!ValidCooperation(flags)) return DIERR_INVALIDPARAM;
+        return m_acquired ? DIERR_ACQUIRED : DI_OK;
+    }
+    HRESULT WINAPI SetEventNotification(HANDLE) override { return m_acquired ? DIERR_ACQUIRED : DI_OK; }
+
+    HRESULT WINAPI Acquire() override {
+        if (!m_format) return DIERR_INVALIDPARAM;
+        if (!Attached()) return DIERR_UNPLUGGED;
+        if (m_acquired) return DI_NOEFFECT;
+        m_acquired = true;
+        return DI_OK;
+    }
+    HRESULT WINAPI Unacquire() override {
+        if (!m_acquired) return DI_NOEFFECT;
+        m_acquired = false;
+        return DI_OK;
+    }
+    HRESULT WINAPI Poll() override {
+        if (!m_acquired) return DIERR_NOTACQUIRED;
+        return StillAttached() ? DI_NOEFFECT : DIERR_INPUTLOST;
+    }
+    HRESULT WINAPI GetDeviceState(DWORD size, LPVOID data) override {
+        if (!data) return DIERR_INVALIDPARAM;
+        if (!m_format) return DIERR_NOTINITIALIZED;
+        if (size != m_format->dwDataSize) return DIERR_INVALIDPARAM;
+        if (!m_acquired) return DIERR_NOTACQUIRED;
+        if (!StillAttached()) return DIERR_INPUTLOST;
+        DIJOYSTATE2 state;
+        m_axes.Fill(Pad().controls, state);
+        std::memcpy(data, &state, sizeof state);
+        return DI_OK;
+    }
+    HRESULT WINAPI GetDeviceData(DWORD, LPDIDEVICEOBJECTDATA, LPDWORD inOut, DWORD) override {
+        if (inOut) *inOut = 0;
+        return m_format ? DIERR_NOTBUFFERED : DIERR_NOTINITIALIZED;
+    }
+
+private:
+    bool Attached() const {
+        seam::SyncScriptedPad();
+        return Pad().instance == m_instance;
+    }
+    // The loss is reported once; after it the device is simply not acquired.
+    bool StillAttached() {
+        if (!Attached()) m_acquired = false;
+        return m_acquired;
+    }
+
+    const uint32_t m_instance;
+    LPCDIDATAFORMAT m_format = nullptr;
+    bool m_acquired = false;
+    vxplat::JoystickAxes m_axes;
+};
+
 class ScriptedDirectInput final : public seam::Counted<IDirectInput8A> {
 public:
     ScriptedDirectInput() : Counted(IID_IDirectInput8A) {}
@@ -208,13 +369,28 @@ public:
         if (outer) return DIERR_INVALIDPARAM;
         if (IsEqualGUID(guid, GUID_SysKeyboard)) *device = new ScriptedDevice(false);
         else if (IsEqualGUID(guid, GUID_SysMouse)) *device = new ScriptedDevice(true);
+        else if (IsPlugged(guid)) *device = new ScriptedJoystick(Pad().instance);
         else return DIERR_DEVICENOTREG;
         return DI_OK;
     }
 
-    HRESULT WINAPI EnumDevices(DWORD, LPDIENUMDEVICESCALLBACKA, LPVOID, DWORD) override { return DI_OK; }
+    // The pad, while plugged (the keyboard and the mouse are known by their GUIDs):
+    // attached, without force feedback.
+    HRESULT WINAPI EnumDevices(DWORD type, LPDIENUMDEVICESCALLBACKA callback, LPVOID ref, DWORD flags) override {
+        if (!callback) return DIERR_INVALIDPARAM;
+        if ((flags & DIEDFL_FORCEFEEDBACK) ||
+            (type != DI8DEVCLASS_ALL && type != DI8DEVCLASS_GAMECTRL && type != DI8DEVTYPE_GAMEPAD))
+            return DI_OK;
+        seam::SyncScriptedPad();
+        if (Pad().instance == 0) return DI_OK;
+        DIDEVICEINSTANCEA instance;
+        vxplat::DescribePad(Pad().instance, 0, 0, kPadName, instance);
+        callback(&instance, ref);
+        return DI_OK;
+    }
     HRESULT WINAPI GetDeviceStatus(REFGUID guid) override {
-        return IsEqualGUID(guid, GUID_SysKeyboard) || IsEqualGUID(guid, GUID_SysMouse) ? DI_OK : DIERR_DEVICENOTREG;
+        if (IsEqualGUID(guid, GUID_SysKeyboard) || IsEqualGUID(guid, GUID_SysMouse)) return DI_OK;
+        return IsPlugged(guid) ? DI_OK : DIERR_DEVICENOTREG;
     }
     HRESULT WINAPI RunControlPanel(HWND, DWORD) override { return DIERR_UNSUPPORTED; }
     HRESULT WINAPI Initialize(HINSTANCE, DWORD) override { return DI_OK; }
@@ -226,7 +402,22 @@ public:
     HRESULT WINAPI ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMSA, DWORD, LPVOID) override {
         return DIERR_UNSUPPORTED;
     }
+
+private:
+    static bool IsPlugged(REFGUID guid) {
+        uint32_t instance;
+        seam::SyncScriptedPad();
+        return vxplat::IsPadInstance(guid, instance) && instance != 0 && instance == Pad().instance;
+    }
 };
+
+// After every change of the same or an earlier frame: frame order, then script order.
+void Schedule(const PadChange& change) {
+    auto& script = Pad().script;
+    script.insert(std::upper_bound(script.begin(), script.end(), change.frame,
+                                   [](int frame, const PadChange& c) { return frame < c.frame; }),
+                  change);
+}
 
 }  // namespace
 
@@ -255,11 +446,22 @@ bool ScriptMouse(int frame, int dx, int dy) {
     return true;
 }
 
-// The scripted DirectInput has no game controller yet: a script line for the pad is
-// refused (the replay names it), and there are no machine's pads to hide.
-bool ScriptPadPlug(int, bool) { return false; }
-bool ScriptPadAxis(int, PadAxis, double) { return false; }
-bool ScriptPadButton(int, PadButton, bool) { return false; }
+bool ScriptPadPlug(int frame, bool plugged) {
+    Schedule({plugged ? PadChange::Plug : PadChange::Unplug, frame, 0, 0.0});
+    return true;
+}
+
+bool ScriptPadAxis(int frame, PadAxis axis, double value) {
+    Schedule({PadChange::Axis, frame, static_cast<int>(axis), value});
+    return true;
+}
+
+bool ScriptPadButton(int frame, PadButton button, bool down) {
+    Schedule({PadChange::Button, frame, static_cast<int>(button), down ? 1.0 : 0.0});
+    return true;
+}
+
+// The replay's DirectInput knows no pad but the script's.
 void UseVirtualControllersOnly(bool) {}
 
 }  // namespace vxhost

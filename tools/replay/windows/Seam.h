@@ -35,6 +35,11 @@ State& Seam();
 // The device wrapper calls this after each Present of the real device.
 void NotifyPresent();
 
+// The script's pad changes due by the frame being run (Input.cpp).
+void SyncScriptedPad();
+// The sound of the frame just presented, on the fixed clock, to the host (Sound.cpp).
+void MixFixedClockFrame();
+
 // Reference counting and QueryInterface of the seam's own COM objects: IUnknown,
 // the interface, and an older interface whose methods it begins with, if given.
 template <class Interface>
