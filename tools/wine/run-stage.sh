@@ -118,8 +118,8 @@ for ((n = 0; n < runs; ++n)); do
   # (measured: 1 step, in at most 18 of 529200 samples; presumably the C runtimes'
   # pow rounding a few gains differently in the last bit).
   if [ -f "$run.wav" ]; then
-    result="$("$compare" sound "$run.linux.wav" "$run.wav" "$run.linux.csv" "$run.csv" 1)" || fail "$name: $result"
-    echo "   $name, sound: $result"
+    sound="$("$compare" sound "$run.linux.wav" "$run.wav" "$run.linux.csv" "$run.csv" 1)" || fail "$name: $sound"
+    echo "   $name, sound: $sound"
   fi
   difference="$(sed -n 's/.*worst difference \([^ ]*\).*/\1/p' <<<"$result")"
   worst="$(printf '%s\n%s\n' "$worst" "$difference $name" | sort -g | tail -1)"

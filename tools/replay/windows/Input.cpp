@@ -23,10 +23,34 @@
 
 namespace {
 
-// What a device of this replay is never asked by the game.
-class UnusedDeviceMethods : public seam::Counted<IDirectInputDevice8A> {
+// What the devices here share (the data format, the cooperative level, being
+// acquired), and what the game never asks of them.
+class ScriptedDeviceBase : public seam::Counted<IDirectInputDevice8A> {
 public:
-    UnusedDeviceMethods() : Counted(IID_IDirectInputDevice8A) {}
+    ScriptedDeviceBase() : Counted(IID_IDirectInputDevice8A) {}
+
+    HRESULT WINAPI SetDataFormat(LPCDIDATAFORMAT format) override {
+        if (!format) return DIERR_INVALIDPARAM;
+        if (m_acquired) return DIERR_ACQUIRED;
+        if (!Fits(*format)) return DIERR_INVALIDPARAM;
+        m_format = format;
+        return DI_OK;
+    }
+    // A cooperative level names one of each pair of flags.
+    HRESULT WINAPI SetCooperativeLevel(HWND, DWORD flags) override {
+        const DWORD exclusive = flags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
+        const DWORD ground = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
+        if (exclusive == 0 || exclusive == (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE) || ground == 0 ||
+            ground == (DISCL_FOREGROUND | DISCL_BACKGROUND))
+            return DIERR_INVALIDPARAM;
+        return m_acquired ? DIERR_ACQUIRED : DI_OK;
+    }
+    HRESULT WINAPI SetEventNotification(HANDLE) override { return m_acquired ? DIERR_ACQUIRED : DI_OK; }
+    HRESULT WINAPI Unacquire() override {
+        if (!m_acquired) return DI_NOEFFECT;
+        m_acquired = false;
+        return DI_OK;
+    }
 
     HRESULT WINAPI GetCapabilities(LPDIDEVCAPS) override { return DIERR_UNSUPPORTED; }
     HRESULT WINAPI EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA, LPVOID, DWORD) override { return DIERR_UNSUPPORTED; }
@@ -55,16 +79,14 @@ public:
     HRESULT WINAPI GetImageInfo(LPDIDEVICEIMAGEINFOHEADERA) override { return DIERR_UNSUPPORTED; }
 
 protected:
-    // A cooperative level names one of each pair of flags.
-    static bool ValidCooperation(DWORD flags) {
-        const DWORD exclusive = flags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
-        const DWORD ground = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
-        return exclusive != 0 && exclusive != (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE) && ground != 0 &&
-               ground != (DISCL_FOREGROUND | DISCL_BACKGROUND);
-    }
+    // Whether the device fills this data format.
+    virtual bool Fits(const DIDATAFORMAT& format) const = 0;
+
+    LPCDIDATAFORMAT m_format = nullptr;
+    bool m_acquired = false;
 };
 
-class ScriptedDevice final : public UnusedDeviceMethods {
+class ScriptedDevice final : public ScriptedDeviceBase {
 public:
     explicit ScriptedDevice(bool mouse) : m_mouse(mouse) {}
 
@@ -83,34 +105,12 @@ public:
         m_overflow = false;
         return DI_OK;
     }
-    HRESULT WINAPI SetDataFormat(LPCDIDATAFORMAT format) override {
-        if (!format) return DIERR_INVALIDPARAM;
-        if (m_acquired) return DIERR_ACQUIRED;
-        // The device's own standard format only, compared by content.
-        const DIDATAFORMAT& expected = m_mouse ? c_dfDIMouse : c_dfDIKeyboard;
-        if (format->dwSize != expected.dwSize || format->dwObjSize != expected.dwObjSize ||
-            format->dwDataSize != expected.dwDataSize || format->dwNumObjs != expected.dwNumObjs)
-            return DIERR_INVALIDPARAM;
-        m_format = format;
-        return DI_OK;
-    }
-    HRESULT WINAPI SetCooperativeLevel(HWND, DWORD flags) override {
-        if (!ValidCooperation(flags)) return DIERR_INVALIDPARAM;
-        return m_acquired ? DIERR_ACQUIRED : DI_OK;
-    }
-    HRESULT WINAPI SetEventNotification(HANDLE) override { return m_acquired ? DIERR_ACQUIRED : DI_OK; }
-
     HRESULT WINAPI Acquire() override {
         if (!m_format) return DIERR_INVALIDPARAM;
         if (m_acquired) return DI_NOEFFECT;
         m_acquired = true;
         m_items.clear();
         m_overflow = false;
-        return DI_OK;
-    }
-    HRESULT WINAPI Unacquire() override {
-        if (!m_acquired) return DI_NOEFFECT;
-        m_acquired = false;
         return DI_OK;
     }
 
@@ -169,6 +169,13 @@ public:
     HRESULT WINAPI Poll() override { return m_acquired ? DI_NOEFFECT : DIERR_NOTACQUIRED; }
 
 private:
+    // The device's own standard format only, compared by content.
+    bool Fits(const DIDATAFORMAT& format) const override {
+        const DIDATAFORMAT& expected = m_mouse ? c_dfDIMouse : c_dfDIKeyboard;
+        return format.dwSize == expected.dwSize && format.dwObjSize == expected.dwObjSize &&
+               format.dwDataSize == expected.dwDataSize && format.dwNumObjs == expected.dwNumObjs;
+    }
+
     static constexpr DWORD kMaxBufferSize = 1024;  // larger requests are clamped
 
     struct Item {
@@ -205,8 +212,6 @@ private:
     }
 
     const bool m_mouse;
-    LPCDIDATAFORMAT m_format = nullptr;
-    bool m_acquired = false;
     DWORD m_bufferSize = 16;
     std::deque<Item> m_items;
     bool m_overflow = false;  // items were dropped since the last read
@@ -259,15 +264,18 @@ void SyncScriptedPad() {
         const PadChange& c = pad.script[pad.applied];
         switch (c.kind) {
             case PadChange::Plug:
-                if (pad.instance == 0) pad.instance = ++pad.plugs, changed = true;
+                changed |= pad.instance == 0;
+                if (pad.instance == 0) pad.instance = ++pad.plugs;
                 break;
             case PadChange::Unplug:
-                if (pad.instance != 0) pad.instance = 0, changed = true;
+                changed |= pad.instance != 0;
+                pad.instance = 0;
                 break;
-            case PadChange::Axis:
-                pad.controls.axes[c.control] =
-                    vxplat::AxisPosition(c.control, vxplat::ReportedAxis(c.control, vxplat::VirtualAxisValue(c.control, c.value)));
+            case PadChange::Axis: {
+                const int16_t onJoystick = vxplat::VirtualAxisValue(c.control, c.value);
+                pad.controls.axes[c.control] = vxplat::AxisPosition(c.control, vxplat::ReportedAxis(c.control, onJoystick));
                 break;
+            }
             case PadChange::Button: pad.controls.buttons[c.control] = c.value != 0; break;
         }
     }
@@ -279,7 +287,7 @@ void SyncScriptedPad() {
 namespace {
 
 // The pad as a DirectInput joystick, read by its state (no buffer, no polling needed).
-class ScriptedJoystick final : public UnusedDeviceMethods {
+class ScriptedJoystick final : public ScriptedDeviceBase {
 public:
     explicit ScriptedJoystick(uint32_t instance) : m_instance(instance) {}
 
@@ -297,29 +305,11 @@ public:
         if (&property != &DIPROP_RANGE && &property != &DIPROP_DEADZONE) return DIERR_UNSUPPORTED;
         return m_axes.Set(&property == &DIPROP_RANGE, header, m_format != nullptr);
     }
-    HRESULT WINAPI SetDataFormat(LPCDIDATAFORMAT format) override {
-        if (!format) return DIERR_INVALIDPARAM;
-        if (m_acquired) return DIERR_ACQUIRED;
-        if (!vxplat::IsJoystickFormat(*format)) return DIERR_INVALIDPARAM;  // the one format filled
-        m_format = format;
-        return DI_OK;
-    }
-    HRESULT WINAPI SetCooperativeLevel(HWND, DWORD flags) override {
-        if (!ValidCooperation(flags)) return DIERR_INVALIDPARAM;
-        return m_acquired ? DIERR_ACQUIRED : DI_OK;
-    }
-    HRESULT WINAPI SetEventNotification(HANDLE) override { return m_acquired ? DIERR_ACQUIRED : DI_OK; }
-
     HRESULT WINAPI Acquire() override {
         if (!m_format) return DIERR_INVALIDPARAM;
         if (!Attached()) return DIERR_UNPLUGGED;
         if (m_acquired) return DI_NOEFFECT;
         m_acquired = true;
-        return DI_OK;
-    }
-    HRESULT WINAPI Unacquire() override {
-        if (!m_acquired) return DI_NOEFFECT;
-        m_acquired = false;
         return DI_OK;
     }
     HRESULT WINAPI Poll() override {
@@ -343,6 +333,7 @@ public:
     }
 
 private:
+    bool Fits(const DIDATAFORMAT& format) const override { return vxplat::IsJoystickFormat(format); }
     bool Attached() const {
         seam::SyncScriptedPad();
         return Pad().instance == m_instance;
@@ -354,8 +345,6 @@ private:
     }
 
     const uint32_t m_instance;
-    LPCDIDATAFORMAT m_format = nullptr;
-    bool m_acquired = false;
     vxplat::JoystickAxes m_axes;
 };
 
