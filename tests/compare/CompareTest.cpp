@@ -79,10 +79,12 @@ TEST(RunCompare, StateLogsAgreeWithinTheToleranceUpToTheDriftAndInDiscreteColumn
     EXPECT_FALSE(CompareStateLogs(Drive(10), shorter).same);
 }
 
-TEST(RunCompare, StateLogFilesSkipTheTimedemoLineAndNameABadCell) {
+TEST(RunCompare, StateLogFilesSkipTheReportLinesAndNameABadCell) {
     const std::string path = testing::TempDir() + "/run_compare.csv";
     const struct { const char* text; bool read; const char* error; } cases[] = {
         {"frame,car_x\n0,1.5\n1,2.5\ntimedemo: 1 frames, 0.1 s, 10.0 fps, frame ms p50 1 p99 1\n", true, ""},
+        {"frame,car_x\n0,1.5\n1,2.5\nresources at exit: device 2 references; 1 alive, 1 references, 0 in the default pool\n",
+         true, ""},
         {"frame,car_x\n0,1.5\n1,two\n", false, ":3: 'two'"},
         {"frame,car_x\n0\n", false, ":2: 1 cells"},
     };

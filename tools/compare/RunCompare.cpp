@@ -43,7 +43,8 @@ bool ReadStateLog(const std::string& path, StateLogTable& log, std::string& erro
     std::string line;
     for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line.rfind("timedemo:", 0) == 0) continue;
+        // The replay's reports after the log (--timedemo, --resources) are not rows.
+        if (line.empty() || line.rfind("timedemo:", 0) == 0 || line.rfind("resources at exit:", 0) == 0) continue;
         std::vector<std::string> cells = Cells(line);
         if (log.columns.empty()) {
             log.columns = cells;

@@ -4,7 +4,8 @@
 # that nothing can fall back to it), and compares what came out (compare-loadcheck.py).
 #   tools/loadcheck/run-windows-loadcheck.sh [linux-build] [windows-build]
 # Defaults: build/test and build/windows, both with varnex-loadcheck built. Starts
-# its own Xvfb and Wine prefix (in a temporary folder) unless DISPLAY / WINEPREFIX are set.
+# its own Xvfb and Wine prefix (in a temporary folder) unless DISPLAY / WINEPREFIX are
+# set (the Windows stage's, reused as they are); VARNEX_WINE: Wine's launcher.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 linux="${1:-$root/build/test}/tools/loadcheck/varnex-loadcheck"
@@ -33,9 +34,14 @@ if [ -z "${DISPLAY:-}" ]; then
   read -r number <&3
   export DISPLAY=":$number"
 fi
-if [ -n "${WINEPREFIX:-}" ]; then keep_prefix=1; else export WINEPREFIX="$work/wine"; fi
-export WINEDEBUG=-all WINEDLLOVERRIDES="d3dx9_43=d"
-wineboot -i >/dev/null 2>&1 || true
-wine "$windows" --dump "$work/windows" "${files[@]}" | tr -d '\r' > "$work/windows.txt"
+wine="${VARNEX_WINE:-wine}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}d3dx9_43=d"
+if [ -n "${WINEPREFIX:-}" ]; then
+  keep_prefix=1
+else
+  export WINEPREFIX="$work/wine"
+  "$wine" wineboot -i >/dev/null 2>&1 || true
+fi
+"$wine" "$windows" --dump "$work/windows" "${files[@]}" | tr -d '\r' > "$work/windows.txt"
 
 python3 "$root/tools/loadcheck/compare-loadcheck.py" "$work/linux.txt" "$work/linux" "$work/windows.txt" "$work/windows"

@@ -6,7 +6,8 @@
 #   3. pictures of every view, in the car and on foot, pixel by pixel;
 #   4. what the game reports of missing models, broken sounds and no sound device;
 #   5. the real varnex.exe from the zip, driven with real key presses;
-#   6. both timedemos of one script, side by side (printed, not asserted).
+#   6. both timedemos of one script, side by side (printed, not asserted);
+#   7. every shared test file and every asset loaded through our D3DX, as on Linux.
 #   tools/wine/run-stage.sh [linux-build] [windows-build] [zip]
 # Defaults: build/test, build/windows, build/varnex-windows.zip, all built already.
 set -euo pipefail
@@ -31,7 +32,9 @@ export SDL_VIDEODRIVER=offscreen  # the Linux runs need no display
 wine="$(command -v wine || command -v wine-stable || echo /usr/lib/wine/wine64)"
 export WINESERVER="$(command -v wineserver || echo /usr/lib/wine/wineserver64)"
 # No Wine Mono or Gecko (nothing here uses .NET or HTML): their installers stay away.
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's own D3DX is switched off, so that nothing can fall back to it (an exe built
+# with VARNEX_SYSTEM_D3DX, which imports it, keeps it: see step 3).
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;d3dx9_43=d"
 
 fail() {
   echo "Windows under Wine: $*" >&2
@@ -46,6 +49,7 @@ for function in QueryPerformanceFrequency QueryPerformanceCounter timeGetTime Me
   DirectInput8Create DirectSoundCreate8; do
   ! grep -qw "$function" <<<"$imports" || fail "varnex-replay.exe imports $function: the seam does not take it over"
 done
+if grep -qi 'DLL Name: d3dx9_43.dll' <<<"$imports"; then export WINEDLLOVERRIDES="mscoree,mshtml="; fi
 
 # An X server of our own (Xvfb picks a free display; another server starting at
 # the same moment can take it first, so up to three tries); its screen is also a
@@ -79,20 +83,9 @@ mkdir -p "$WINEPREFIX"
 "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
 step "1. end-to-end tests through varnex-replay.exe"
-# The Windows seam has no device loss or resource count yet: the tests of the
-# display (a lost device, full screen) are left out, and what they need is refused
-# with status 2, named.
+# Every end-to-end test, with the Linux expectations.
 VARNEX_E2E_REPLAY="$root/tools/wine/replay.sh" VARNEX_WINE="$wine" VARNEX_REPLAY_EXE="$replay_exe" \
-  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1 --gtest_filter='-DisplayE2E.*'
-refused() {  # expected message, then the replay's arguments
-  local expected="$1" status=0 message
-  shift
-  message="$("$wine" "$replay_exe" "$@" 2>&1 >/dev/null)" || status=$?
-  [ "$status" = 2 ] && grep -q "$expected" <<<"$message" || fail "$*: status $status, $message"
-  echo "   refused: $(head -1 <<<"$message")"
-}
-refused 'drive_chase_lost.txt:[0-9]*: this build of varnex-replay cannot carry out' "$scripts/drive_chase_lost.txt"
-refused "cannot count the device's resources (--resources)" --resources "$scripts/escape.txt"
+  VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1
 
 step "2. state logs and sound, Windows against Linux, for each run above"
 worst="0 none"
@@ -222,5 +215,11 @@ echo "   Linux:          $on_linux"
 echo "   Windows (Wine): $on_wine"
 awk -v l="$(fps "$on_linux")" -v w="$(fps "$on_wine")" \
   'BEGIN { if (l > 0) printf "   Wine / Linux: %.2f\n", w / l }'
+
+step "7. every shared test file and every asset through our D3DX, Windows against Linux"
+# (What the loaders say of the broken test files goes to a file, shown on failure.)
+VARNEX_WINE="$wine" "$root/tools/loadcheck/run-windows-loadcheck.sh" "$linux" "$windows" >"$work/loadcheck.txt" \
+  2>"$work/loadcheck-stderr.txt" || { cat "$work/loadcheck.txt" "$work/loadcheck-stderr.txt" >&2; fail "the loads differ"; }
+sed 's/^/   /' "$work/loadcheck.txt"
 
 echo "-- Windows under Wine passed in $((SECONDS - start)) s"

@@ -1,12 +1,15 @@
 // Direct3D 9 for the replay: Direct3DCreate9, defined here, hands the game the real
 // Direct3D (from d3d9.dll) behind thin wrappers. The device wrapper passes every
-// call through; it adds the seam's callback after each Present and prepares the
-// device as the Linux layer does for a host (below). Screenshots are read back
-// through the real device.
+// call through; it adds the seam's callback after each Present, prepares the device
+// as the Linux layer does for a host (below), plays the script's device losses and
+// watches the resources the game makes. Screenshots are read back through the real
+// device.
 #include <windows.h>
 #include <d3d9.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "Seam.h"
@@ -15,6 +18,80 @@
 namespace {
 
 IDirect3DDevice9* g_liveDevice = nullptr;  // the real device behind the game's, for read-back
+
+// The script's losses, by frame: as that frame begins the device is lost, and
+// TestCooperativeLevel then answers D3DERR_DEVICELOST `checks` times.
+struct Loss {
+    int frame;
+    int checks;
+};
+std::vector<Loss> g_losses;
+
+// The textures and vertex and index buffers the game made and has not released yet.
+// Each carries a Watch in its private data (D3DSPD_IUNKNOWN): Direct3D releases it
+// as the resource goes, and the Watch leaves the set. Only with --resources.
+class Watch;
+bool g_watching = false;
+std::set<Watch*> g_watches;
+bool g_deviceGone = false;
+vxhost::DeviceResources g_leftByDevice{};  // what the device left alive as it went
+// {6c1e35a2-9f04-4b8e-a7d3-52b0e1c94f17}
+const GUID kWatchId = {0x6c1e35a2, 0x9f04, 0x4b8e, {0xa7, 0xd3, 0x52, 0xb0, 0xe1, 0xc9, 0x4f, 0x17}};
+
+class Watch final : public IUnknown {
+public:
+    Watch(IDirect3DResource9* resource, D3DPOOL pool) : resource(resource), pool(pool) { g_watches.insert(this); }
+    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = IsEqualGUID(riid, IID_IUnknown) ? this : nullptr;
+        if (!*object) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG WINAPI AddRef() override { return ++m_refs; }
+    ULONG WINAPI Release() override {
+        const ULONG refs = --m_refs;
+        if (refs == 0) {
+            g_watches.erase(this);
+            delete this;
+        }
+        return refs;
+    }
+
+    IDirect3DResource9* const resource;
+    const D3DPOOL pool;
+
+private:
+    ULONG m_refs = 1;
+};
+
+template <class Resource>
+HRESULT Watched(HRESULT created, Resource** resource, D3DPOOL pool) {
+    if (g_watching && SUCCEEDED(created) && resource && *resource) {
+        // The interface itself is the data; Direct3D holds its own reference.
+        IUnknown* watch = new Watch(*resource, pool);
+        (*resource)->SetPrivateData(kWatchId, watch, sizeof(watch), D3DSPD_IUNKNOWN);
+        watch->Release();
+    }
+    return created;
+}
+
+// A reference count read without changing it.
+template <class Object>
+int References(Object* object) {
+    object->AddRef();
+    return static_cast<int>(object->Release());
+}
+
+vxhost::DeviceResources CountResources(IDirect3DDevice9* device) {
+    vxhost::DeviceResources count{References(device), 0, 0, 0};
+    for (Watch* watch : g_watches) {
+        ++count.resources;
+        count.references += References(watch->resource);
+        if (watch->pool == D3DPOOL_DEFAULT) ++count.defaultPool;
+    }
+    return count;
+}
 
 // As the Linux layer does for a host: the size the game gave its window is the
 // client area (the frame comes on top), so that pictures are the same size on
@@ -52,26 +129,104 @@ public:
     }
     ULONG WINAPI AddRef() override { return m_real->AddRef(); }
     ULONG WINAPI Release() override {
+        vxhost::DeviceResources left{};
+        if (g_watching) left = CountResources(m_real);  // kept if this is the last reference
         const ULONG refs = m_real->Release();
         if (refs == 0) {
             if (g_liveDevice == m_real) g_liveDevice = nullptr;
+            left.deviceReferences = 0;
+            g_leftByDevice = left;
+            g_deviceGone = true;
             delete this;
         }
         return refs;
     }
     HRESULT WINAPI GetDirect3D(IDirect3D9** d3d) override;
+
+    // The script's loss: refused while TestCooperativeLevel still owes a
+    // D3DERR_DEVICELOST, else the real device's Reset, which enforces the
+    // default-pool rule itself; the device stays lost until one succeeds.
     HRESULT WINAPI Reset(D3DPRESENT_PARAMETERS* params) override {
+        if (IsLost() && m_lostChecks > 0) return D3DERR_DEVICELOST;
         if (params) PrepareForReplay(nullptr, params);
-        return m_real->Reset(params);
+        const HRESULT result = m_real->Reset(params);
+        if (SUCCEEDED(result)) m_lost = false;
+        return result;
     }
+    HRESULT WINAPI TestCooperativeLevel() override {
+        if (!IsLost()) return m_real->TestCooperativeLevel();
+        if (m_lostChecks > 0) {
+            --m_lostChecks;
+            return D3DERR_DEVICELOST;
+        }
+        return D3DERR_DEVICENOTRESET;
+    }
+    // A lost device shows nothing; the frame still counts for the seam.
     HRESULT WINAPI Present(const RECT* source, const RECT* dest, HWND window, const RGNDATA* dirty) override {
-        const HRESULT result = m_real->Present(source, dest, window, dirty);
+        const HRESULT result = IsLost() ? D3DERR_DEVICELOST : m_real->Present(source, dest, window, dirty);
         seam::NotifyPresent();
         return result;
     }
+    // Drawing on a lost device succeeds and draws nothing. A draw from user memory
+    // still unbinds stream 0 (and the indices) as it would have.
+    HRESULT WINAPI Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                         DWORD stencil) override {
+        return IsLost() ? D3D_OK : m_real->Clear(count, rects, flags, color, z, stencil);
+    }
+    HRESULT WINAPI DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) override {
+        return IsLost() ? D3D_OK : m_real->DrawPrimitive(type, start, count);
+    }
+    HRESULT WINAPI DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertices,
+                                        UINT startIndex, UINT count) override {
+        return IsLost() ? D3D_OK : m_real->DrawIndexedPrimitive(type, baseVertex, minIndex, vertices, startIndex, count);
+    }
+    HRESULT WINAPI DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) override {
+        if (!IsLost()) return m_real->DrawPrimitiveUP(type, count, data, stride);
+        return m_real->SetStreamSource(0, nullptr, 0, 0);
+    }
+    HRESULT WINAPI DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertices, UINT count,
+                                          const void* indices, D3DFORMAT indexFormat, const void* data,
+                                          UINT stride) override {
+        if (!IsLost())
+            return m_real->DrawIndexedPrimitiveUP(type, minIndex, vertices, count, indices, indexFormat, data, stride);
+        m_real->SetIndices(nullptr);
+        return m_real->SetStreamSource(0, nullptr, 0, 0);
+    }
+    HRESULT WINAPI ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override {
+        return IsLost() ? D3D_OK : m_real->ColorFill(surface, rect, color);
+    }
+    HRESULT WINAPI StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                               const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override {
+        return IsLost() ? D3D_OK : m_real->StretchRect(source, sourceRect, dest, destRect, filter);
+    }
+
+    // Watched as they are made (see Watch).
+    HRESULT WINAPI CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                 IDirect3DTexture9** texture, HANDLE* shared) override {
+        return Watched(m_real->CreateTexture(width, height, levels, usage, format, pool, texture, shared), texture,
+                       pool);
+    }
+    HRESULT WINAPI CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                       D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
+                                       HANDLE* shared) override {
+        return Watched(
+            m_real->CreateVolumeTexture(width, height, depth, levels, usage, format, pool, texture, shared), texture,
+            pool);
+    }
+    HRESULT WINAPI CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                     IDirect3DCubeTexture9** texture, HANDLE* shared) override {
+        return Watched(m_real->CreateCubeTexture(edge, levels, usage, format, pool, texture, shared), texture, pool);
+    }
+    HRESULT WINAPI CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                      IDirect3DVertexBuffer9** buffer, HANDLE* shared) override {
+        return Watched(m_real->CreateVertexBuffer(length, usage, fvf, pool, buffer, shared), buffer, pool);
+    }
+    HRESULT WINAPI CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                     IDirect3DIndexBuffer9** buffer, HANDLE* shared) override {
+        return Watched(m_real->CreateIndexBuffer(length, usage, format, pool, buffer, shared), buffer, pool);
+    }
 
     // ---- Passed through
-    HRESULT WINAPI TestCooperativeLevel() override { return m_real->TestCooperativeLevel(); }
     UINT WINAPI GetAvailableTextureMem() override { return m_real->GetAvailableTextureMem(); }
     HRESULT WINAPI EvictManagedResources() override { return m_real->EvictManagedResources(); }
     HRESULT WINAPI GetDeviceCaps(D3DCAPS9* caps) override { return m_real->GetDeviceCaps(caps); }
@@ -105,27 +260,6 @@ public:
         m_real->SetGammaRamp(swapChain, flags, ramp);
     }
     void WINAPI GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) override { m_real->GetGammaRamp(swapChain, ramp); }
-    HRESULT WINAPI CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                 IDirect3DTexture9** texture, HANDLE* shared) override {
-        return m_real->CreateTexture(width, height, levels, usage, format, pool, texture, shared);
-    }
-    HRESULT WINAPI CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
-                                       D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
-                                       HANDLE* shared) override {
-        return m_real->CreateVolumeTexture(width, height, depth, levels, usage, format, pool, texture, shared);
-    }
-    HRESULT WINAPI CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                     IDirect3DCubeTexture9** texture, HANDLE* shared) override {
-        return m_real->CreateCubeTexture(edge, levels, usage, format, pool, texture, shared);
-    }
-    HRESULT WINAPI CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
-                                      IDirect3DVertexBuffer9** buffer, HANDLE* shared) override {
-        return m_real->CreateVertexBuffer(length, usage, fvf, pool, buffer, shared);
-    }
-    HRESULT WINAPI CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                     IDirect3DIndexBuffer9** buffer, HANDLE* shared) override {
-        return m_real->CreateIndexBuffer(length, usage, format, pool, buffer, shared);
-    }
     HRESULT WINAPI CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
                                       DWORD quality, BOOL lockable, IDirect3DSurface9** surface,
                                       HANDLE* shared) override {
@@ -149,13 +283,6 @@ public:
     HRESULT WINAPI GetFrontBufferData(UINT swapChain, IDirect3DSurface9* dest) override {
         return m_real->GetFrontBufferData(swapChain, dest);
     }
-    HRESULT WINAPI StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
-                               const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override {
-        return m_real->StretchRect(source, sourceRect, dest, destRect, filter);
-    }
-    HRESULT WINAPI ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override {
-        return m_real->ColorFill(surface, rect, color);
-    }
     HRESULT WINAPI CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                IDirect3DSurface9** surface, HANDLE* shared) override {
         return m_real->CreateOffscreenPlainSurface(width, height, format, pool, surface, shared);
@@ -174,10 +301,6 @@ public:
     }
     HRESULT WINAPI BeginScene() override { return m_real->BeginScene(); }
     HRESULT WINAPI EndScene() override { return m_real->EndScene(); }
-    HRESULT WINAPI Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
-                         DWORD stencil) override {
-        return m_real->Clear(count, rects, flags, color, z, stencil);
-    }
     HRESULT WINAPI SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override {
         return m_real->SetTransform(state, matrix);
     }
@@ -247,21 +370,6 @@ public:
     BOOL WINAPI GetSoftwareVertexProcessing() override { return m_real->GetSoftwareVertexProcessing(); }
     HRESULT WINAPI SetNPatchMode(float segments) override { return m_real->SetNPatchMode(segments); }
     float WINAPI GetNPatchMode() override { return m_real->GetNPatchMode(); }
-    HRESULT WINAPI DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) override {
-        return m_real->DrawPrimitive(type, start, count);
-    }
-    HRESULT WINAPI DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertices,
-                                        UINT startIndex, UINT count) override {
-        return m_real->DrawIndexedPrimitive(type, baseVertex, minIndex, vertices, startIndex, count);
-    }
-    HRESULT WINAPI DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) override {
-        return m_real->DrawPrimitiveUP(type, count, data, stride);
-    }
-    HRESULT WINAPI DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertices, UINT count,
-                                          const void* indices, D3DFORMAT indexFormat, const void* data,
-                                          UINT stride) override {
-        return m_real->DrawIndexedPrimitiveUP(type, minIndex, vertices, count, indices, indexFormat, data, stride);
-    }
     HRESULT WINAPI ProcessVertices(UINT sourceStart, UINT destIndex, UINT count, IDirect3DVertexBuffer9* dest,
                                    IDirect3DVertexDeclaration9* declaration, DWORD flags) override {
         return m_real->ProcessVertices(sourceStart, destIndex, count, dest, declaration, flags);
@@ -352,8 +460,21 @@ public:
     }
 
 private:
+    // Takes the script's losses due by the frame being run.
+    bool IsLost() {
+        const int frame = seam::Seam().presentCount;
+        for (; m_lossesMade < g_losses.size() && g_losses[m_lossesMade].frame <= frame; ++m_lossesMade) {
+            m_lost = true;
+            m_lostChecks = g_losses[m_lossesMade].checks;
+        }
+        return m_lost;
+    }
+
     IDirect3DDevice9* m_real;
     ReplayDirect3D* m_d3d;  // what GetDirect3D answers
+    bool m_lost = false;    // by the script, until a Reset succeeds
+    int m_lostChecks = 0;   // D3DERR_DEVICELOST answers still owed
+    size_t m_lossesMade = 0;
 };
 
 class ReplayDirect3D final : public IDirect3D9 {
@@ -446,10 +567,23 @@ extern "C" IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion) {
 
 namespace vxhost {
 
-// Not yet on Windows: the wrapper does not make the device lost (a script line for it
-// is refused), nor count the real device's resources (--resources is refused).
-bool ScriptDeviceLoss(int, int) { return false; }
-bool CountDeviceResources(DeviceResources&) { return false; }
+bool ScriptDeviceLoss(int frame, int lostChecks) {
+    const Loss loss{frame, lostChecks > 0 ? lostChecks : 0};
+    g_losses.insert(std::upper_bound(g_losses.begin(), g_losses.end(), loss,
+                                     [](const Loss& a, const Loss& b) { return a.frame < b.frame; }),
+                    loss);
+    return true;
+}
+
+// The real device's reference count and the resources watched (asked once before
+// the game starts, which turns the watching on); once the device is gone, what it
+// left alive as it went.
+bool CountDeviceResources(DeviceResources& left) {
+    g_watching = true;
+    if (g_deviceGone) left = g_leftByDevice;
+    else left = g_liveDevice ? CountResources(g_liveDevice) : DeviceResources{};
+    return true;
+}
 
 // The back buffer after Present (kept, see PrepareForReplay), copied to system
 // memory by the device: 32-bit formats, blue-green-red-alpha in memory.
