@@ -78,6 +78,7 @@ screen="$work/Xvfb_screen0"
 # the prefix (about 15 s). Direct3D without its command-stream thread: the same
 # pictures (checked), half the processor time on two cores.
 mkdir -p "$WINEPREFIX"
+"$WINESERVER" -k 2>/dev/null && "$WINESERVER" -w  # one left on this prefix by a run by hand
 "$WINESERVER" -p
 "$wine" wineboot -i >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1
