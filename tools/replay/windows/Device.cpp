@@ -38,31 +38,15 @@ vxhost::DeviceResources g_leftByDevice{};  // what the device left alive as it w
 // {6c1e35a2-9f04-4b8e-a7d3-52b0e1c94f17}
 const GUID kWatchId = {0x6c1e35a2, 0x9f04, 0x4b8e, {0xa7, 0xd3, 0x52, 0xb0, 0xe1, 0xc9, 0x4f, 0x17}};
 
-class Watch final : public IUnknown {
+class Watch final : public seam::Counted<IUnknown> {
 public:
-    Watch(IDirect3DResource9* resource, D3DPOOL pool) : resource(resource), pool(pool) { g_watches.insert(this); }
-    HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = IsEqualGUID(riid, IID_IUnknown) ? this : nullptr;
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+    Watch(IDirect3DResource9* resource, D3DPOOL pool) : Counted(IID_IUnknown), resource(resource), pool(pool) {
+        g_watches.insert(this);
     }
-    ULONG WINAPI AddRef() override { return ++m_refs; }
-    ULONG WINAPI Release() override {
-        const ULONG refs = --m_refs;
-        if (refs == 0) {
-            g_watches.erase(this);
-            delete this;
-        }
-        return refs;
-    }
+    ~Watch() override { g_watches.erase(this); }
 
     IDirect3DResource9* const resource;
     const D3DPOOL pool;
-
-private:
-    ULONG m_refs = 1;
 };
 
 template <class Resource>
