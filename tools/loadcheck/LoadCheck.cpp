@@ -85,19 +85,13 @@ bool TextureTexels(IDirect3DTexture9* texture, Hash& hash, std::vector<uint8_t>*
     return true;
 }
 
-bool BufferHash(IDirect3DVertexBuffer9* vb, UINT bytes, Hash& hash) {
+// A vertex or index buffer's first `bytes`.
+template <class Buffer>
+bool BufferHash(Buffer* buffer, UINT bytes, Hash& hash) {
     void* data = nullptr;
-    if (FAILED(vb->Lock(0, 0, &data, D3DLOCK_READONLY)) || !data) return false;
+    if (FAILED(buffer->Lock(0, 0, &data, D3DLOCK_READONLY)) || !data) return false;
     hash.Add(data, bytes);
-    vb->Unlock();
-    return true;
-}
-
-bool BufferHash(IDirect3DIndexBuffer9* ib, UINT bytes, Hash& hash) {
-    void* data = nullptr;
-    if (FAILED(ib->Lock(0, 0, &data, D3DLOCK_READONLY)) || !data) return false;
-    hash.Add(data, bytes);
-    ib->Unlock();
+    buffer->Unlock();
     return true;
 }
 
