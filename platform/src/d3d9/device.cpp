@@ -350,14 +350,6 @@ HRESULT Device::QueryInterface(REFIID, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG Device::AddRef() { return ++m_refs; }
-
-ULONG Device::Release() {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT Device::GetDirect3D(IDirect3D9** ppD3D9) {
     if (!ppD3D9) return D3DERR_INVALIDCALL;
     m_d3d->AddRef();

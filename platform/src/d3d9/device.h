@@ -9,6 +9,7 @@
 // guard: refused while anything of the default pool is alive.
 #pragma once
 
+#include "com.h"
 #include "d3d9/child.h"
 #include "d3d9/fvf.h"
 #include "d3d9/glstate.h"
@@ -27,7 +28,7 @@ class Texture;
 class VertexBuffer;
 class IndexBuffer;
 
-class Device final : public IDirect3DDevice9 {
+class Device final : public Counted<IDirect3DDevice9> {
 public:
     static const DWORD kStages = 8;       // texture stages kept; the first GlStateCache::kUnits are drawn
     static const DWORD kLights = 8;       // light indices 0..7
@@ -41,8 +42,6 @@ public:
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // IDirect3DDevice9
     HRESULT TestCooperativeLevel() override;
@@ -137,7 +136,6 @@ private:
     // D3D state changed since the last draw; what GL already has is the cache's business.
     enum Dirty : unsigned { kDirtyRender = 1, kDirtyMatrices = 2, kDirtyLights = 4, kDirtyStages = 8, kDirtyAll = 15 };
 
-    ULONG m_refs = 1;
     Direct3D9* m_d3d;
     HWND m_window;
     SDL_Window* m_sdlWindow = nullptr;

@@ -10,14 +10,6 @@ HRESULT Direct3D9::QueryInterface(REFIID, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG Direct3D9::AddRef() { return ++m_refs; }
-
-ULONG Direct3D9::Release() {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT Direct3D9::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                 D3DPRESENT_PARAMETERS* pPresentationParameters,
                                 IDirect3DDevice9** ppReturnedDeviceInterface) {

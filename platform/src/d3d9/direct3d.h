@@ -3,15 +3,15 @@
 
 #include <d3d9.h>
 
+#include "com.h"
+
 namespace vxplat {
 
-class Direct3D9 final : public IDirect3D9 {
+class Direct3D9 final : public Counted<IDirect3D9> {
 public:
     Direct3D9() = default;
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     UINT GetAdapterCount() override { return 1; }
     HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                          D3DPRESENT_PARAMETERS* pPresentationParameters,
@@ -19,7 +19,6 @@ public:
 
 private:
     ~Direct3D9() = default;
-    ULONG m_refs = 1;
 };
 
 }  // namespace vxplat

@@ -25,14 +25,6 @@ HRESULT IndexBuffer::QueryInterface(REFIID, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG IndexBuffer::AddRef() { return ++m_refs; }
-
-ULONG IndexBuffer::Release() {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** ppDevice) {
     if (!ppDevice) return D3DERR_INVALIDCALL;
     *ppDevice = m_device;

@@ -1,19 +1,18 @@
 // IDirect3DIndexBuffer9 on a GL element array buffer, 16- or 32-bit indices.
 #pragma once
 
+#include "com.h"
 #include "d3d9/child.h"
 #include "d3d9/glbuffer.h"
 
 namespace vxplat {
 
-class IndexBuffer final : public IDirect3DIndexBuffer9, public DeviceChild {
+class IndexBuffer final : public Counted<IDirect3DIndexBuffer9>, public DeviceChild {
 public:
     IndexBuffer(Device* device, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     bool Create(UINT length);
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
@@ -32,7 +31,6 @@ public:
 private:
     ~IndexBuffer();
 
-    ULONG m_refs = 1;
     Device* m_device;
     DWORD m_usage;
     D3DFORMAT m_format;

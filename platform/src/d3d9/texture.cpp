@@ -72,14 +72,6 @@ HRESULT Texture::QueryInterface(REFIID, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG Texture::AddRef() { return ++m_refs; }
-
-ULONG Texture::Release() {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT Texture::GetDevice(IDirect3DDevice9** ppDevice) {
     if (!ppDevice) return D3DERR_INVALIDCALL;
     *ppDevice = m_device;

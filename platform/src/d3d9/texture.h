@@ -2,6 +2,7 @@
 // LockRect hands out; UnlockRect uploads the level.
 #pragma once
 
+#include "com.h"
 #include "d3d9/child.h"
 #include "d3d9/format.h"
 
@@ -10,7 +11,7 @@
 
 namespace vxplat {
 
-class Texture final : public IDirect3DTexture9, public DeviceChild {
+class Texture final : public Counted<IDirect3DTexture9>, public DeviceChild {
 public:
     static const UINT kMaxLevels = 16;
 
@@ -19,8 +20,6 @@ public:
     bool Create();
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return m_levels; }
@@ -42,7 +41,6 @@ private:
     UINT LevelHeight(UINT level) const;
     void Upload(UINT level, bool create);
 
-    ULONG m_refs = 1;
     Device* m_device;
     UINT m_width, m_height, m_levels;
     DWORD m_usage;

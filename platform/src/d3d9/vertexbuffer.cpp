@@ -21,14 +21,6 @@ HRESULT VertexBuffer::QueryInterface(REFIID, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG VertexBuffer::AddRef() { return ++m_refs; }
-
-ULONG VertexBuffer::Release() {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** ppDevice) {
     if (!ppDevice) return D3DERR_INVALIDCALL;
     *ppDevice = m_device;

@@ -1,19 +1,18 @@
 // IDirect3DVertexBuffer9 on a GL array buffer.
 #pragma once
 
+#include "com.h"
 #include "d3d9/child.h"
 #include "d3d9/glbuffer.h"
 
 namespace vxplat {
 
-class VertexBuffer final : public IDirect3DVertexBuffer9, public DeviceChild {
+class VertexBuffer final : public Counted<IDirect3DVertexBuffer9>, public DeviceChild {
 public:
     VertexBuffer(Device* device, DWORD usage, DWORD fvf, D3DPOOL pool);
     bool Create(UINT length);
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
@@ -28,7 +27,6 @@ public:
 private:
     ~VertexBuffer();
 
-    ULONG m_refs = 1;
     Device* m_device;
     DWORD m_usage, m_fvf;
     D3DPOOL m_pool;

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "com.h"
+
 namespace {
 
-class Buffer final : public ID3DXBuffer {
+class Buffer final : public vxplat::Counted<ID3DXBuffer> {
 public:
     explicit Buffer(void* bytes, DWORD size) : m_bytes(bytes), m_size(size) {}
     ~Buffer() { std::free(m_bytes); }
@@ -15,17 +17,10 @@ public:
         if (object) *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
     LPVOID STDMETHODCALLTYPE GetBufferPointer() override { return m_bytes; }
     DWORD STDMETHODCALLTYPE GetBufferSize() override { return m_size; }
 
 private:
-    ULONG m_refs = 1;
     void* m_bytes;
     DWORD m_size;
 };

@@ -41,14 +41,6 @@ HRESULT STDMETHODCALLTYPE D3DXFontImpl::QueryInterface(REFIID, void** ppvObject)
     return E_NOINTERFACE;
 }
 
-ULONG STDMETHODCALLTYPE D3DXFontImpl::AddRef() { return ++m_refs; }
-
-ULONG STDMETHODCALLTYPE D3DXFontImpl::Release() {
-    ULONG refs = --m_refs;
-    if (refs == 0) delete this;
-    return refs;
-}
-
 HRESULT STDMETHODCALLTYPE D3DXFontImpl::GetDevice(LPDIRECT3DDEVICE9* ppDevice) {
     if (!ppDevice) return D3DERR_INVALIDCALL;
     m_device->AddRef();

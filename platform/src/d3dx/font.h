@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "com.h"
 #include "text.h"
 
 namespace vxplat {
 
-class D3DXFontImpl final : public ID3DXFont {
+class D3DXFontImpl final : public Counted<ID3DXFont> {
 public:
     struct Glyph {
         int16_t x = 0, y = 0;        // atlas position, texels
@@ -36,8 +37,6 @@ public:
     ~D3DXFontImpl();
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE GetDevice(LPDIRECT3DDEVICE9* ppDevice) override;
     HRESULT STDMETHODCALLTYPE GetDescA(D3DXFONT_DESCA* pDesc) override;
     INT STDMETHODCALLTYPE DrawTextA(LPD3DXSPRITE pSprite, LPCSTR pString, INT Count, LPRECT pRect, DWORD Format,
@@ -86,7 +85,6 @@ private:
     void SaveAndSetState();
     void RestoreState();
 
-    ULONG m_refs = 1;
     IDirect3DDevice9* m_device;
     D3DXFONT_DESCA m_desc;
     Metrics m_metrics;

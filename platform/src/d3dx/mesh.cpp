@@ -156,14 +156,6 @@ HRESULT STDMETHODCALLTYPE XMesh::QueryInterface(REFIID, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG STDMETHODCALLTYPE XMesh::AddRef() { return ++m_refs; }
-
-ULONG STDMETHODCALLTYPE XMesh::Release() {
-    ULONG refs = --m_refs;
-    if (refs == 0) delete this;
-    return refs;
-}
-
 HRESULT STDMETHODCALLTYPE XMesh::DrawSubset(DWORD AttribId) {
     if (AttribId >= m_table.size()) return S_OK;  // no faces carry this attribute
     const D3DXATTRIBUTERANGE& r = m_table[AttribId];

@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "com.h"
 #include "xfile/xfile.h"
 
 namespace vxplat {
 
-class XMesh final : public ID3DXMesh {
+class XMesh final : public Counted<ID3DXMesh> {
 public:
     // Builds the mesh of `data` on `device`. On failure `error` says why.
     static HRESULT Create(IDirect3DDevice9* device, DWORD options, const XMeshData& data, ID3DXMesh** mesh,
                           std::string& error);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE DrawSubset(DWORD AttribId) override;
     DWORD STDMETHODCALLTYPE GetNumFaces() override { return m_faces; }
@@ -62,7 +61,6 @@ private:
     ~XMesh();
     HRESULT Fill(const XMeshData& data, std::string& error);
 
-    ULONG m_refs = 1;
     IDirect3DDevice9* m_device = nullptr;
     IDirect3DVertexBuffer9* m_vb = nullptr;
     IDirect3DIndexBuffer9* m_ib = nullptr;

@@ -22,14 +22,6 @@ HRESULT DInputDevice::QueryInterface(REFIID, void** ppvObject) {
     return E_NOINTERFACE;
 }
 
-ULONG DInputDevice::AddRef() { return ++m_refs; }
-
-ULONG DInputDevice::Release() {
-    ULONG refs = --m_refs;
-    if (refs == 0) delete this;
-    return refs;
-}
-
 // ---- Properties -------------------------------------------------------------------
 
 static bool IsDeviceDwordHeader(LPCDIPROPHEADER header) {

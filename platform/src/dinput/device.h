@@ -4,13 +4,14 @@
 
 #include <dinput.h>
 
+#include "com.h"
 #include "internal.h"
 
 namespace vxplat {
 
 enum class DInputKind { Keyboard, Mouse };
 
-class DInputDevice final : public IDirectInputDevice8A {
+class DInputDevice final : public Counted<IDirectInputDevice8A> {
 public:
     static constexpr DWORD kDefaultBufferSize = 16;  // items kept between reads
     static constexpr DWORD kMaxBufferSize = 1024;    // larger requests are clamped
@@ -19,8 +20,6 @@ public:
     ~DInputDevice();
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetProperty(REFGUID rguidProp, LPDIPROPHEADER pdiph) override;
     HRESULT SetProperty(REFGUID rguidProp, LPCDIPROPHEADER pdiph) override;
@@ -57,7 +56,6 @@ private:
     void OnKey(const SDL_KeyboardEvent& key);
     void OnMouseButton(Uint8 button, bool down, DWORD time);
 
-    ULONG m_refs = 1;
     DInputKind m_kind;
     LPCDIDATAFORMAT m_format = nullptr;
     DWORD m_cooperation = 0;      // DISCL_* flags, 0 until set

@@ -2,6 +2,7 @@
 // (device enumeration and creation), the identifiers and the keyboard and mouse
 // data formats, and the SDL event watch that feeds every live device (so input
 // does not depend on who pumps the SDL queue).
+#include "com.h"
 #include "dinput/device.h"
 #include "dinput/joystick.h"
 
@@ -95,7 +96,7 @@ bool TypeWanted(DWORD filter, DWORD type, DWORD deviceClass) {
     return filter == DI8DEVCLASS_ALL || filter == deviceClass || filter == type;
 }
 
-class DirectInput final : public IDirectInput8A {
+class DirectInput final : public Counted<IDirectInput8A> {
 public:
     DirectInput() {
         EnsureWatch();
@@ -111,12 +112,6 @@ public:
         }
         *ppvObject = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
     }
 
     HRESULT CreateDevice(REFGUID rguid, LPDIRECTINPUTDEVICE8A* device, LPUNKNOWN outer) override {
@@ -171,7 +166,6 @@ private:
         return index < 0 ? nullptr : SDL_GameControllerOpen(index);
     }
 
-    ULONG m_refs = 1;
 };
 
 }  // namespace

@@ -26,14 +26,6 @@ HRESULT DInputJoystick::QueryInterface(REFIID, void** ppvObject) {
     return E_NOINTERFACE;
 }
 
-ULONG DInputJoystick::AddRef() { return ++m_refs; }
-
-ULONG DInputJoystick::Release() {
-    ULONG refs = --m_refs;
-    if (refs == 0) delete this;
-    return refs;
-}
-
 // ---- Properties -------------------------------------------------------------------
 
 HRESULT DInputJoystick::GetProperty(REFGUID rguidProp, LPDIPROPHEADER pdiph) {

@@ -5,19 +5,18 @@
 
 #include <dinput.h>
 
+#include "com.h"
 #include "dinput/padlayout.h"
 #include "internal.h"
 
 namespace vxplat {
 
-class DInputJoystick final : public IDirectInputDevice8A {
+class DInputJoystick final : public Counted<IDirectInputDevice8A> {
 public:
     explicit DInputJoystick(SDL_GameController* pad);
     ~DInputJoystick();
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetProperty(REFGUID rguidProp, LPDIPROPHEADER pdiph) override;
     HRESULT SetProperty(REFGUID rguidProp, LPCDIPROPHEADER pdiph) override;
@@ -38,7 +37,6 @@ private:
     // The pad's controls as SDL reports them now.
     PadControls Controls() const;
 
-    ULONG m_refs = 1;
     SDL_GameController* m_pad;
     LPCDIDATAFORMAT m_format = nullptr;
     DWORD m_cooperation = 0;   // DISCL_* flags, 0 until set

@@ -90,14 +90,6 @@ HRESULT STDMETHODCALLTYPE SoundBuffer::QueryInterface(REFIID riid, void** ppvObj
     return E_NOINTERFACE;
 }
 
-ULONG STDMETHODCALLTYPE SoundBuffer::AddRef() { return ++m_refs; }
-
-ULONG STDMETHODCALLTYPE SoundBuffer::Release() {
-    ULONG refs = --m_refs;
-    if (refs == 0) delete this;
-    return refs;
-}
-
 HRESULT STDMETHODCALLTYPE SoundBuffer::GetCurrentPosition(LPDWORD play, LPDWORD write) {
     SoundGuard lock(SoundLock());
     const DWORD frame = static_cast<DWORD>(std::min<uint64_t>(m_voice.cursor >> 32, m_voice.frames));

@@ -5,11 +5,12 @@
 
 #include <dsound.h>
 
+#include "com.h"
 #include "dsound/mixer.h"
 
 namespace vxplat {
 
-class SoundBuffer final : public IDirectSoundBuffer8 {
+class SoundBuffer final : public Counted<IDirectSoundBuffer8> {
 public:
     // Checks a description and makes the buffer (silent samples, stopped at 0, full
     // volume, centred, at the format's rate); DS_OK or the documented error.
@@ -20,8 +21,6 @@ public:
     ~SoundBuffer();
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE GetCurrentPosition(LPDWORD pdwCurrentPlayCursor,
                                                  LPDWORD pdwCurrentWriteCursor) override;
@@ -59,7 +58,6 @@ public:
 private:
     SoundBuffer(DWORD flags, DWORD bytes);
 
-    ULONG m_refs = 1;
     DWORD m_flags;       // DSBCAPS_* of the description
     DWORD m_bytes;       // size of the sample memory
     SoundVoice m_voice;  // guarded by SoundLock()

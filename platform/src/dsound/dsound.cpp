@@ -7,6 +7,7 @@
 // sound no audio device is opened at all (output.cpp).
 #include <dsound.h>
 
+#include "com.h"
 #include "dsound/buffer.h"
 
 // Values published in the DirectSound documentation.
@@ -19,7 +20,7 @@ namespace vxplat {
 
 namespace {
 
-class DirectSound final : public IDirectSound8 {
+class DirectSound final : public Counted<IDirectSound8> {
 public:
     ~DirectSound() { ReleaseSoundOutput(); }
 
@@ -32,12 +33,6 @@ public:
         }
         *ppvObject = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
     }
 
     HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) override {
@@ -67,7 +62,6 @@ public:
     }
 
 private:
-    ULONG m_refs = 1;
 };
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+#include "com.h"
+
 namespace seam {
 
 struct ScriptedItem {
@@ -40,13 +42,13 @@ void SyncScriptedPad();
 // The sound of the frame just presented, on the fixed clock, to the host (Sound.cpp).
 void MixFixedClockFrame();
 
-// Reference counting and QueryInterface of the seam's own COM objects: IUnknown,
-// the interface, and an older interface whose methods it begins with, if given.
+// QueryInterface of the seam's own COM objects, counted as the Linux layer's are:
+// IUnknown, the interface, and an older interface whose methods it begins with, if
+// given.
 template <class Interface>
-class Counted : public Interface {
+class Counted : public vxplat::Counted<Interface> {
 public:
     explicit Counted(REFIID iid, const IID* older = nullptr) : m_iid(iid), m_older(older) {}
-    virtual ~Counted() = default;
 
     HRESULT WINAPI QueryInterface(REFIID riid, void** object) override {
         if (!object) return E_POINTER;
@@ -58,17 +60,10 @@ public:
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG WINAPI AddRef() override { return ++m_refs; }
-    ULONG WINAPI Release() override {
-        const ULONG refs = --m_refs;
-        if (refs == 0) delete this;
-        return refs;
-    }
 
 private:
     const IID m_iid;
     const IID* m_older;
-    ULONG m_refs = 1;
 };
 
 // Wall-clock time for the timedemo from the real performance counter (this
