@@ -1,5 +1,5 @@
-// The device: context and back buffer, presentation, clearing, resources and the
-// state setters and getters. Drawing is in device_draw.cpp.
+// The device front end: creation and Reset, loss, presentation and clearing as D3D
+// checks them, resources, the state setters and getters, and the draws' checks.
 #include "d3d9/device.h"
 
 #include "d3d9/direct3d.h"
@@ -8,8 +8,6 @@
 #include "d3d9/texture.h"
 #include "d3d9/vertexbuffer.h"
 #include "internal.h"
-
-#include <epoxy/gl.h>
 
 #include <cstring>
 
@@ -20,6 +18,19 @@ namespace {
 void Identity(D3DMATRIX* m) {
     memset(m, 0, sizeof(*m));
     m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
+}
+
+// Vertices (or indices) read by `count` primitives; 0 for an unknown type or a count too large.
+UINT VertexCount(D3DPRIMITIVETYPE type, UINT count) {
+    if (count == 0 || count > 0x3FFFFFFF) return 0;
+    switch (type) {
+    case D3DPT_POINTLIST: return count;
+    case D3DPT_LINELIST: return 2 * count;
+    case D3DPT_LINESTRIP: return count + 1;
+    case D3DPT_TRIANGLELIST: return 3 * count;
+    case D3DPT_TRIANGLESTRIP: case D3DPT_TRIANGLEFAN: return count + 2;
+    default: return 0;
+    }
 }
 
 // The device whose back buffer and resources the automation seam reads.
@@ -40,50 +51,18 @@ Device* Device::Create(Direct3D9* d3d, HWND window, DWORD behaviour, D3DPRESENT_
 
 Device::Device(Direct3D9* d3d, HWND window) : m_d3d(d3d), m_window(window) {
     m_d3d->AddRef();
-    for (Texture*& t : m_textures) t = nullptr;
+    for (Texture*& t : m_s.textures) t = nullptr;
 }
 
 HRESULT Device::Init(DWORD, D3DPRESENT_PARAMETERS* pp) {
-    m_sdlWindow = WindowFromHwnd(m_window);
-    if (!m_sdlWindow) return D3DERR_INVALIDCALL;
+    if (!WindowFromHwnd(m_window)) return D3DERR_INVALIDCALL;
     if (!pp->Windowed) return D3DERR_NOTAVAILABLE;  // this platform draws in a window only
-
-    // A compatibility context of at least 2.1: fixed-function lighting and texture combiners.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    m_context = SDL_GL_CreateContext(m_sdlWindow);
-    if (!m_context) return D3DERR_NOTAVAILABLE;
-    MakeCurrent();
-    const int version = epoxy_gl_version();
-    if (version < 21 || (version < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")))
-        return D3DERR_NOTAVAILABLE;
-    m_clipControl = version >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-    m_hasAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
-    m_baseVertex = version >= 32 || epoxy_has_gl_extension("GL_ARB_draw_elements_base_vertex");
-
-    const HRESULT made = MakeBackBuffer(pp);
-    if (FAILED(made)) return made;
-
-    // GL defaults that differ from D3D's, set once.
-    if (m_clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-    if (version >= 32 || epoxy_has_gl_extension("GL_ARB_provoking_vertex"))
-        glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex's colour
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glCullFace(GL_BACK);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
-    glClearStencil(0);
-
-    const GLubyte white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &m_whiteTexture);
-    m_gl.BindTexture(0, m_whiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenBuffers(1, &m_upBuffer);
+    const MadeBackend made = MakeBackend(m_window, &m_s);
+    if (!made.backend) return D3DERR_NOTAVAILABLE;
+    m_context = made.context;
+    m_backend = made.backend;
+    const HRESULT result = MakeBackBuffer(pp);
+    if (FAILED(result)) return result;
 
     SetDefaults();
     g_readerDevice = this;
@@ -110,97 +89,77 @@ HRESULT Device::MakeBackBuffer(D3DPRESENT_PARAMETERS* pp) {
     m_height = static_cast<int>(pp->BackBufferHeight);
     m_hasDepth = pp->EnableAutoDepthStencil != FALSE;
 
-    if (!m_fbo) glGenFramebuffers(1, &m_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    if (!m_colorBuffer) glGenRenderbuffers(1, &m_colorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
-    if (m_depthBuffer) {  // deleting it also takes it off the framebuffer, whichever attachment it had
-        glDeleteRenderbuffers(1, &m_depthBuffer);
-        m_depthBuffer = 0;
-    }
-    if (m_hasDepth) {
-        const bool stencil = pp->AutoDepthStencilFormat == D3DFMT_D24S8;
-        const GLenum depthFormat = pp->AutoDepthStencilFormat == D3DFMT_D16 ? GL_DEPTH_COMPONENT16
-                                   : stencil                                ? GL_DEPTH24_STENCIL8
-                                                                            : GL_DEPTH_COMPONENT24;
-        glGenRenderbuffers(1, &m_depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, m_width, m_height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, m_depthBuffer);
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return D3DERR_NOTAVAILABLE;
+    if (!m_backend->MakeBackBuffer(m_width, m_height, m_hasDepth ? pp->AutoDepthStencilFormat : D3DFMT_UNKNOWN))
+        return D3DERR_NOTAVAILABLE;
 
     // Waiting for the vertical retrace paces the game; a host's offscreen surface or
     // fixed clock runs as fast as it can.
     const bool vsync = pp->PresentationInterval != static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE) &&
                        !Host().offscreen && Host().fixedStep <= 0.0;
-    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    SetGlSwapInterval(m_context, vsync);
     return D3D_OK;
 }
 
 // The documented defaults of every state this device keeps.
 void Device::SetDefaults() {
-    memset(m_rs, 0, sizeof(m_rs));
-    m_rs[D3DRS_ZENABLE] = m_hasDepth ? D3DZB_TRUE : D3DZB_FALSE;
-    m_rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
-    m_rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-    m_rs[D3DRS_ZWRITEENABLE] = TRUE;
-    m_rs[D3DRS_LASTPIXEL] = TRUE;
-    m_rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    m_rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    m_rs[D3DRS_CULLMODE] = D3DCULL_CCW;
-    m_rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-    m_rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    m_rs[D3DRS_FOGTABLEMODE] = 0;
+    memset(m_s.rs, 0, sizeof(m_s.rs));
+    m_s.rs[D3DRS_ZENABLE] = m_hasDepth ? D3DZB_TRUE : D3DZB_FALSE;
+    m_s.rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    m_s.rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    m_s.rs[D3DRS_ZWRITEENABLE] = TRUE;
+    m_s.rs[D3DRS_LASTPIXEL] = TRUE;
+    m_s.rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    m_s.rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    m_s.rs[D3DRS_CULLMODE] = D3DCULL_CCW;
+    m_s.rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    m_s.rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    m_s.rs[D3DRS_FOGTABLEMODE] = 0;
     const float one = 1.0f;
-    memcpy(&m_rs[D3DRS_FOGEND], &one, sizeof(one));
-    memcpy(&m_rs[D3DRS_FOGDENSITY], &one, sizeof(one));
-    m_rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
-    m_rs[D3DRS_CLIPPING] = TRUE;
-    m_rs[D3DRS_LIGHTING] = TRUE;
-    m_rs[D3DRS_COLORVERTEX] = TRUE;
-    m_rs[D3DRS_LOCALVIEWER] = TRUE;
-    m_rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
-    m_rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
-    m_rs[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
-    m_rs[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_MATERIAL;
-    m_rs[D3DRS_COLORWRITEENABLE] = 0xF;
-    m_rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+    memcpy(&m_s.rs[D3DRS_FOGEND], &one, sizeof(one));
+    memcpy(&m_s.rs[D3DRS_FOGDENSITY], &one, sizeof(one));
+    m_s.rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
+    m_s.rs[D3DRS_CLIPPING] = TRUE;
+    m_s.rs[D3DRS_LIGHTING] = TRUE;
+    m_s.rs[D3DRS_COLORVERTEX] = TRUE;
+    m_s.rs[D3DRS_LOCALVIEWER] = TRUE;
+    m_s.rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    m_s.rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+    m_s.rs[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
+    m_s.rs[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_MATERIAL;
+    m_s.rs[D3DRS_COLORWRITEENABLE] = 0xF;
+    m_s.rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
 
     for (DWORD s = 0; s < kStages; ++s) {
-        memset(m_tss[s], 0, sizeof(m_tss[s]));
-        m_tss[s][D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        m_tss[s][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        m_tss[s][D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        m_tss[s][D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        m_tss[s][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        m_tss[s][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        m_tss[s][D3DTSS_TEXCOORDINDEX] = s;
-        m_tss[s][D3DTSS_COLORARG0] = D3DTA_CURRENT;
-        m_tss[s][D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
-        m_tss[s][D3DTSS_RESULTARG] = D3DTA_CURRENT;
-        memset(m_samp[s], 0, sizeof(m_samp[s]));
-        m_samp[s][D3DSAMP_ADDRESSU] = m_samp[s][D3DSAMP_ADDRESSV] = m_samp[s][D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
-        m_samp[s][D3DSAMP_MAGFILTER] = m_samp[s][D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-        m_samp[s][D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
-        m_samp[s][D3DSAMP_MAXANISOTROPY] = 1;
-        Identity(&m_textureMatrix[s]);
+        memset(m_s.tss[s], 0, sizeof(m_s.tss[s]));
+        m_s.tss[s][D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        m_s.tss[s][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        m_s.tss[s][D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        m_s.tss[s][D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        m_s.tss[s][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        m_s.tss[s][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        m_s.tss[s][D3DTSS_TEXCOORDINDEX] = s;
+        m_s.tss[s][D3DTSS_COLORARG0] = D3DTA_CURRENT;
+        m_s.tss[s][D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
+        m_s.tss[s][D3DTSS_RESULTARG] = D3DTA_CURRENT;
+        memset(m_s.samp[s], 0, sizeof(m_s.samp[s]));
+        m_s.samp[s][D3DSAMP_ADDRESSU] = m_s.samp[s][D3DSAMP_ADDRESSV] = m_s.samp[s][D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+        m_s.samp[s][D3DSAMP_MAGFILTER] = m_s.samp[s][D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        m_s.samp[s][D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+        m_s.samp[s][D3DSAMP_MAXANISOTROPY] = 1;
+        Identity(&m_s.textureMatrix[s]);
     }
-    Identity(&m_world);
-    Identity(&m_view);
-    Identity(&m_projection);
-    m_viewport = {0, 0, static_cast<DWORD>(m_width), static_cast<DWORD>(m_height), 0.0f, 1.0f};
-    memset(&m_material, 0, sizeof(m_material));
-    memset(m_lights, 0, sizeof(m_lights));
-    for (DWORD i = 0; i < kLights; ++i) m_lightSet[i] = m_lightOn[i] = false;
-    m_dirty = kDirtyAll;
+    Identity(&m_s.world);
+    Identity(&m_s.view);
+    Identity(&m_s.projection);
+    m_s.viewport = {0, 0, static_cast<DWORD>(m_width), static_cast<DWORD>(m_height), 0.0f, 1.0f};
+    memset(&m_s.material, 0, sizeof(m_s.material));
+    memset(m_s.lights, 0, sizeof(m_s.lights));
+    for (DWORD i = 0; i < kLights; ++i) m_s.lightSet[i] = m_s.lightOn[i] = false;
+    m_s.dirty = D3DState::kDirtyAll;
 }
 
 void Device::Unbind() {
-    for (Texture*& t : m_textures)
+    for (Texture*& t : m_s.textures)
         if (t) {
             t->Release();
             t = nullptr;
@@ -214,7 +173,7 @@ void Device::Unbind() {
 }
 
 Device::~Device() {
-    if (m_context) {
+    if (m_backend) {
         MakeCurrent();
         Unbind();
         if (g_readerDevice == this) {
@@ -228,15 +187,9 @@ Device::~Device() {
             RemoveChild(child);
             child->OnDeviceDestroyed();
         }
-        glDeleteTextures(1, &m_whiteTexture);
-        glDeleteBuffers(1, &m_upBuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &m_fbo);
-        glDeleteRenderbuffers(1, &m_colorBuffer);
-        if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
-        SDL_GL_MakeCurrent(m_sdlWindow, nullptr);
-        SDL_GL_DeleteContext(m_context);
+        delete m_backend;
     }
+    DestroyGlContext(m_context);
     if (g_readerDevice == this) {
         g_readerDevice = nullptr;
         SetBackBufferReader(nullptr);
@@ -244,8 +197,11 @@ Device::~Device() {
     m_d3d->Release();
 }
 
-void Device::MakeCurrent() {
-    if (SDL_GL_GetCurrentContext() != m_context) SDL_GL_MakeCurrent(m_sdlWindow, m_context);
+void Device::MakeCurrent() { MakeGlContextCurrent(m_context); }
+
+Backend& Device::Draws() {
+    MakeCurrent();
+    return *m_backend;
 }
 
 void Device::SyncLoss() {
@@ -320,15 +276,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp) {
 }
 
 void Device::ForgetGlState() {
-    m_gl.Reset();
-    m_dirty = kDirtyAll;
-    m_lastPretransformed = -1;
-}
-
-void Device::BindTextureForUpload(GLuint texture) {
     MakeCurrent();
-    m_gl.BindTexture(0, texture);
-    m_dirty |= kDirtyStages;
+    m_backend->ForgetGlState();
 }
 
 void Device::AddChild(DeviceChild* child) {
@@ -426,40 +375,21 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     if ((Count != 0) != (pRects != nullptr)) return D3DERR_INVALIDCALL;
     if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !m_hasDepth) return D3DERR_INVALIDCALL;
     if (IsLost()) return D3D_OK;
+    if (!(Flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))) return D3DERR_INVALIDCALL;
     MakeCurrent();
-    GLbitfield mask = 0;
-    if (Flags & D3DCLEAR_TARGET) {
-        glClearColor(((Color >> 16) & 0xFF) / 255.0f, ((Color >> 8) & 0xFF) / 255.0f, (Color & 0xFF) / 255.0f,
-                     (Color >> 24) / 255.0f);
-        m_gl.ColorMask(0xF);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (Flags & D3DCLEAR_ZBUFFER) {
-        glClearDepth(Z < 0.0f ? 0.0f : Z > 1.0f ? 1.0f : Z);
-        m_gl.DepthMask(true);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (Flags & D3DCLEAR_STENCIL) {
-        glClearStencil(static_cast<GLint>(Stencil));
-        mask |= GL_STENCIL_BUFFER_BIT;
-    }
-    if (!mask) return D3DERR_INVALIDCALL;
-    m_dirty |= kDirtyRender;
-    m_gl.Enable(GlStateCache::kScissor, true);
-    const LONG vx1 = static_cast<LONG>(m_viewport.X), vy1 = static_cast<LONG>(m_viewport.Y);
-    const LONG vx2 = vx1 + static_cast<LONG>(m_viewport.Width), vy2 = vy1 + static_cast<LONG>(m_viewport.Height);
+    const LONG vx1 = static_cast<LONG>(m_s.viewport.X), vy1 = static_cast<LONG>(m_s.viewport.Y);
+    const LONG vx2 = vx1 + static_cast<LONG>(m_s.viewport.Width), vy2 = vy1 + static_cast<LONG>(m_s.viewport.Height);
     const DWORD n = pRects ? Count : 1;
     for (DWORD i = 0; i < n; ++i) {
-        LONG x1 = vx1, y1 = vy1, x2 = vx2, y2 = vy2;
+        RECT r = {vx1, vy1, vx2, vy2};
         if (pRects) {
-            x1 = x1 > pRects[i].x1 ? x1 : pRects[i].x1;
-            y1 = y1 > pRects[i].y1 ? y1 : pRects[i].y1;
-            x2 = x2 < pRects[i].x2 ? x2 : pRects[i].x2;
-            y2 = y2 < pRects[i].y2 ? y2 : pRects[i].y2;
+            r.left = r.left > pRects[i].x1 ? r.left : pRects[i].x1;
+            r.top = r.top > pRects[i].y1 ? r.top : pRects[i].y1;
+            r.right = r.right < pRects[i].x2 ? r.right : pRects[i].x2;
+            r.bottom = r.bottom < pRects[i].y2 ? r.bottom : pRects[i].y2;
         }
-        if (x2 <= x1 || y2 <= y1) continue;
-        m_gl.Scissor(x1, m_height - y2, x2 - x1, y2 - y1);  // GL rows count from the bottom
-        glClear(mask);
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        m_backend->Clear(r, Flags, Color, Z, Stencil);
     }
     return D3D_OK;
 }
@@ -472,18 +402,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
         return D3DERR_DEVICELOST;
     }
     MakeCurrent();
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(m_sdlWindow, &w, &h);
-    m_gl.Enable(GlStateCache::kScissor, false);
-    m_gl.ColorMask(0xF);
-    m_dirty |= kDirtyRender;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (w > 0 && h > 0)
-        glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                          w == m_width && h == m_height ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(m_sdlWindow);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    m_backend->Present();
     NotifyPresent();
     return D3D_OK;
 }
@@ -492,21 +411,7 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height)
     MakeCurrent();
     width = m_width;
     height = m_height;
-    const size_t row = static_cast<size_t>(m_width) * 4;
-    rgba.resize(row * m_height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    // GL returns the bottom row first.
-    std::vector<uint8_t> swap(row);
-    for (int y = 0; y < m_height / 2; ++y) {
-        uint8_t* a = rgba.data() + row * y;
-        uint8_t* b = rgba.data() + row * (m_height - 1 - y);
-        memcpy(swap.data(), a, row);
-        memcpy(a, b, row);
-        memcpy(b, swap.data(), row);
-    }
-    // The back buffer is X8R8G8B8: what the player sees has no alpha.
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    m_backend->ReadBack(rgba);
     return true;
 }
 
@@ -514,24 +419,24 @@ bool Device::ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height)
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
     if (!pMatrix) return D3DERR_INVALIDCALL;
-    if (State == D3DTS_WORLD) m_world = *pMatrix;
+    if (State == D3DTS_WORLD) m_s.world = *pMatrix;
     else if (State == D3DTS_VIEW) {
-        m_view = *pMatrix;
-        m_dirty |= kDirtyLights;  // GL keeps lights in eye space
-    } else if (State == D3DTS_PROJECTION) m_projection = *pMatrix;
-    else if (State >= D3DTS_TEXTURE0 && State < D3DTS_TEXTURE0 + kStages) m_textureMatrix[State - D3DTS_TEXTURE0] = *pMatrix;
+        m_s.view = *pMatrix;
+        m_s.dirty |= D3DState::kDirtyLights;  // GL keeps lights in eye space
+    } else if (State == D3DTS_PROJECTION) m_s.projection = *pMatrix;
+    else if (State >= D3DTS_TEXTURE0 && State < D3DTS_TEXTURE0 + kStages) m_s.textureMatrix[State - D3DTS_TEXTURE0] = *pMatrix;
     else if (State > D3DTS_WORLD && State <= D3DTS_WORLDMATRIX(255)) return D3D_OK;  // blending matrices: unused
     else return D3DERR_INVALIDCALL;
-    m_dirty |= kDirtyMatrices;
+    m_s.dirty |= D3DState::kDirtyMatrices;
     return D3D_OK;
 }
 
 HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) {
     if (!pMatrix) return D3DERR_INVALIDCALL;
-    if (State == D3DTS_WORLD) *pMatrix = m_world;
-    else if (State == D3DTS_VIEW) *pMatrix = m_view;
-    else if (State == D3DTS_PROJECTION) *pMatrix = m_projection;
-    else if (State >= D3DTS_TEXTURE0 && State < D3DTS_TEXTURE0 + kStages) *pMatrix = m_textureMatrix[State - D3DTS_TEXTURE0];
+    if (State == D3DTS_WORLD) *pMatrix = m_s.world;
+    else if (State == D3DTS_VIEW) *pMatrix = m_s.view;
+    else if (State == D3DTS_PROJECTION) *pMatrix = m_s.projection;
+    else if (State >= D3DTS_TEXTURE0 && State < D3DTS_TEXTURE0 + kStages) *pMatrix = m_s.textureMatrix[State - D3DTS_TEXTURE0];
     else if (State > D3DTS_WORLD && State <= D3DTS_WORLDMATRIX(255)) Identity(pMatrix);
     else return D3DERR_INVALIDCALL;
     return D3D_OK;
@@ -542,77 +447,77 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport) {
         static_cast<uint64_t>(pViewport->X) + pViewport->Width > static_cast<uint64_t>(m_width) ||
         static_cast<uint64_t>(pViewport->Y) + pViewport->Height > static_cast<uint64_t>(m_height))
         return D3DERR_INVALIDCALL;
-    m_viewport = *pViewport;
-    m_dirty |= kDirtyMatrices;  // the pixel-centre offset depends on the viewport size
+    m_s.viewport = *pViewport;
+    m_s.dirty |= D3DState::kDirtyMatrices;  // the pixel-centre offset depends on the viewport size
     return D3D_OK;
 }
 
 HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport) {
     if (!pViewport) return D3DERR_INVALIDCALL;
-    *pViewport = m_viewport;
+    *pViewport = m_s.viewport;
     return D3D_OK;
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* pMaterial) {
     if (!pMaterial) return D3DERR_INVALIDCALL;
-    m_material = *pMaterial;  // the next lit draw sends what GL does not have yet
+    m_s.material = *pMaterial;  // the next lit draw sends what GL does not have yet
     return D3D_OK;
 }
 
 HRESULT Device::GetMaterial(D3DMATERIAL9* pMaterial) {
     if (!pMaterial) return D3DERR_INVALIDCALL;
-    *pMaterial = m_material;
+    *pMaterial = m_s.material;
     return D3D_OK;
 }
 
 HRESULT Device::SetLight(DWORD Index, const D3DLIGHT9* pLight) {
     if (!pLight || Index >= kLights) return D3DERR_INVALIDCALL;
     if (pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
-    m_lights[Index] = *pLight;
-    m_lightSet[Index] = true;
-    m_dirty |= kDirtyLights;
+    m_s.lights[Index] = *pLight;
+    m_s.lightSet[Index] = true;
+    m_s.dirty |= D3DState::kDirtyLights;
     return D3D_OK;
 }
 
 HRESULT Device::GetLight(DWORD Index, D3DLIGHT9* pLight) {
-    if (!pLight || Index >= kLights || !m_lightSet[Index]) return D3DERR_INVALIDCALL;
-    *pLight = m_lights[Index];
+    if (!pLight || Index >= kLights || !m_s.lightSet[Index]) return D3DERR_INVALIDCALL;
+    *pLight = m_s.lights[Index];
     return D3D_OK;
 }
 
 // Enabling a light never set gives it the default light: white, directional, along +z.
 HRESULT Device::LightEnable(DWORD Index, BOOL Enable) {
     if (Index >= kLights) return D3DERR_INVALIDCALL;
-    if (!m_lightSet[Index]) {
-        D3DLIGHT9& l = m_lights[Index];
+    if (!m_s.lightSet[Index]) {
+        D3DLIGHT9& l = m_s.lights[Index];
         memset(&l, 0, sizeof(l));
         l.Type = D3DLIGHT_DIRECTIONAL;
         l.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
         l.Direction = {0.0f, 0.0f, 1.0f};
-        m_lightSet[Index] = true;
+        m_s.lightSet[Index] = true;
     }
-    m_lightOn[Index] = Enable != FALSE;
-    m_dirty |= kDirtyLights;
+    m_s.lightOn[Index] = Enable != FALSE;
+    m_s.dirty |= D3DState::kDirtyLights;
     return D3D_OK;
 }
 
 HRESULT Device::GetLightEnable(DWORD Index, BOOL* pEnable) {
-    if (!pEnable || Index >= kLights || !m_lightSet[Index]) return D3DERR_INVALIDCALL;
-    *pEnable = m_lightOn[Index] ? TRUE : FALSE;
+    if (!pEnable || Index >= kLights || !m_s.lightSet[Index]) return D3DERR_INVALIDCALL;
+    *pEnable = m_s.lightOn[Index] ? TRUE : FALSE;
     return D3D_OK;
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
-    if (static_cast<DWORD>(State) >= kRenderStates) return D3DERR_INVALIDCALL;
-    if (m_rs[State] == Value) return D3D_OK;
-    m_rs[State] = Value;
-    m_dirty |= State == D3DRS_TEXTUREFACTOR ? kDirtyStages : kDirtyRender;
+    if (static_cast<DWORD>(State) >= D3DState::kRenderStates) return D3DERR_INVALIDCALL;
+    if (m_s.rs[State] == Value) return D3D_OK;
+    m_s.rs[State] = Value;
+    m_s.dirty |= State == D3DRS_TEXTUREFACTOR ? D3DState::kDirtyStages : D3DState::kDirtyRender;
     return D3D_OK;
 }
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
-    if (!pValue || static_cast<DWORD>(State) >= kRenderStates) return D3DERR_INVALIDCALL;
-    *pValue = m_rs[State];
+    if (!pValue || static_cast<DWORD>(State) >= D3DState::kRenderStates) return D3DERR_INVALIDCALL;
+    *pValue = m_s.rs[State];
     return D3D_OK;
 }
 
@@ -620,46 +525,46 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
 HRESULT Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
     if (Stage >= kStages) return D3DERR_INVALIDCALL;
     Texture* texture = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(pTexture));
-    if (texture == m_textures[Stage]) return D3D_OK;
+    if (texture == m_s.textures[Stage]) return D3D_OK;
     if (texture) texture->AddRef();
-    if (m_textures[Stage]) m_textures[Stage]->Release();
-    m_textures[Stage] = texture;
-    m_dirty |= kDirtyStages;
+    if (m_s.textures[Stage]) m_s.textures[Stage]->Release();
+    m_s.textures[Stage] = texture;
+    m_s.dirty |= D3DState::kDirtyStages;
     return D3D_OK;
 }
 
 HRESULT Device::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture) {
     if (!ppTexture || Stage >= kStages) return D3DERR_INVALIDCALL;
-    *ppTexture = m_textures[Stage];
-    if (m_textures[Stage]) m_textures[Stage]->AddRef();
+    *ppTexture = m_s.textures[Stage];
+    if (m_s.textures[Stage]) m_s.textures[Stage]->AddRef();
     return D3D_OK;
 }
 
 HRESULT Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) {
-    if (Stage >= kStages || static_cast<DWORD>(Type) >= kStageStates) return D3DERR_INVALIDCALL;
-    if (m_tss[Stage][Type] == Value) return D3D_OK;
-    m_tss[Stage][Type] = Value;
-    m_dirty |= kDirtyStages;
+    if (Stage >= kStages || static_cast<DWORD>(Type) >= D3DState::kStageStates) return D3DERR_INVALIDCALL;
+    if (m_s.tss[Stage][Type] == Value) return D3D_OK;
+    m_s.tss[Stage][Type] = Value;
+    m_s.dirty |= D3DState::kDirtyStages;
     return D3D_OK;
 }
 
 HRESULT Device::GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue) {
-    if (!pValue || Stage >= kStages || static_cast<DWORD>(Type) >= kStageStates) return D3DERR_INVALIDCALL;
-    *pValue = m_tss[Stage][Type];
+    if (!pValue || Stage >= kStages || static_cast<DWORD>(Type) >= D3DState::kStageStates) return D3DERR_INVALIDCALL;
+    *pValue = m_s.tss[Stage][Type];
     return D3D_OK;
 }
 
 HRESULT Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) {
-    if (Sampler >= kStages || static_cast<DWORD>(Type) >= kSamplerStates) return D3DERR_INVALIDCALL;
-    if (m_samp[Sampler][Type] == Value) return D3D_OK;
-    m_samp[Sampler][Type] = Value;
-    m_dirty |= kDirtyStages;
+    if (Sampler >= kStages || static_cast<DWORD>(Type) >= D3DState::kSamplerStates) return D3DERR_INVALIDCALL;
+    if (m_s.samp[Sampler][Type] == Value) return D3D_OK;
+    m_s.samp[Sampler][Type] = Value;
+    m_s.dirty |= D3DState::kDirtyStages;
     return D3D_OK;
 }
 
 HRESULT Device::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) {
-    if (!pValue || Sampler >= kStages || static_cast<DWORD>(Type) >= kSamplerStates) return D3DERR_INVALIDCALL;
-    *pValue = m_samp[Sampler][Type];
+    if (!pValue || Sampler >= kStages || static_cast<DWORD>(Type) >= D3DState::kSamplerStates) return D3DERR_INVALIDCALL;
+    *pValue = m_s.samp[Sampler][Type];
     return D3D_OK;
 }
 
@@ -709,6 +614,78 @@ HRESULT Device::GetIndices(IDirect3DIndexBuffer9** ppIndexData) {
     *ppIndexData = m_indices;
     if (m_indices) m_indices->AddRef();
     return D3D_OK;
+}
+
+// ---- Draws --------------------------------------------------------------------------
+
+const FvfLayout* Device::PrepareDraw() {
+    if (m_fvf != m_layoutFvf || !m_layout.valid) {
+        m_layout = LayoutOf(m_fvf);
+        m_layoutFvf = m_fvf;
+    }
+    if (!m_layout.valid) return nullptr;
+    MakeCurrent();
+    return &m_layout;
+}
+
+HRESULT Device::Draw(const DrawCall& call) {
+    return m_backend->Draw(m_s, call) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
+    const UINT count = VertexCount(PrimitiveType, PrimitiveCount);
+    if (!m_stream || !count) return D3DERR_INVALIDCALL;
+    if (IsLost()) return D3D_OK;  // a lost device draws nothing
+    const FvfLayout* l = PrepareDraw();
+    if (!l) return D3DERR_INVALIDCALL;
+    const UINT stride = m_streamStride ? m_streamStride : l->size;
+    const uint64_t end = m_streamOffset + (uint64_t(StartVertex) + count - 1) * stride + l->size;
+    if (end > m_stream->Storage().Length()) return D3DERR_INVALIDCALL;
+    return Draw({PrimitiveType, count, l, m_stream->Storage().Name(), m_streamOffset, stride, StartVertex});
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT,
+                                     UINT startIndex, UINT primCount) {
+    const UINT count = VertexCount(PrimitiveType, primCount);
+    if (!m_stream || !m_indices || !count) return D3DERR_INVALIDCALL;
+    if (IsLost()) return D3D_OK;
+    const FvfLayout* l = PrepareDraw();
+    if (!l) return D3DERR_INVALIDCALL;
+    const UINT stride = m_streamStride ? m_streamStride : l->size;
+    const UINT indexSize = m_indices->IndexSize();
+    if (uint64_t(startIndex) + count > m_indices->Storage().Length() / indexSize) return D3DERR_INVALIDCALL;
+    // Every index read, offset by the base, must name a vertex of the buffer.
+    const UINT vbLength = m_stream->Storage().Length();
+    if (m_streamOffset + l->size > vbLength) return D3DERR_INVALIDCALL;
+    const int64_t vertices = (vbLength - m_streamOffset - l->size) / stride + 1;
+    if (BaseVertexIndex < 0 || BaseVertexIndex + int64_t(m_indices->MaxIndex()) >= vertices) {
+        if (BaseVertexIndex + int64_t(m_indices->MaxIndex(startIndex, count)) >= vertices)
+            return D3DERR_INVALIDCALL;
+        if (BaseVertexIndex < 0) return D3DERR_INVALIDCALL;  // negative bases are not supported
+    }
+    DrawCall call = {PrimitiveType, count, l, m_stream->Storage().Name(), m_streamOffset, stride, 0};
+    call.indexBuffer = m_indices->Storage().Name();
+    call.indexSize = indexSize;
+    call.firstIndex = startIndex;
+    call.baseVertex = BaseVertexIndex;
+    return Draw(call);
+}
+
+// Stream 0 is unset afterwards, as in D3D.
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
+                                const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
+    const UINT count = VertexCount(PrimitiveType, PrimitiveCount);
+    if (!pVertexStreamZeroData || !count || VertexStreamZeroStride == 0) return D3DERR_INVALIDCALL;
+    if (IsLost()) return SetStreamSource(0, nullptr, 0, 0);
+    const FvfLayout* l = PrepareDraw();
+    if (!l) return D3DERR_INVALIDCALL;
+    if (VertexStreamZeroStride < l->size) return D3DERR_INVALIDCALL;
+    const uint64_t bytes = uint64_t(count) * VertexStreamZeroStride;
+    if (bytes > 0x7FFFFFFF) return D3DERR_INVALIDCALL;
+    const GLuint buffer = m_backend->StreamVertices(pVertexStreamZeroData, static_cast<size_t>(bytes));
+    const HRESULT result = Draw({PrimitiveType, count, l, buffer, 0, VertexStreamZeroStride, 0});
+    SetStreamSource(0, nullptr, 0, 0);
+    return result;
 }
 
 }  // namespace vxplat

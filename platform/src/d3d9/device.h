@@ -1,7 +1,7 @@
-// IDirect3DDevice9 on an OpenGL compatibility context (fixed function, through
-// libepoxy). The scene is drawn into a back-buffer-sized framebuffer object that
-// Present stretches over the window. D3D state is kept as set and pushed to GL at
-// the next draw, through a cache that skips values GL already has.
+// IDirect3DDevice9: the front end that keeps the D3D state as set, checks every
+// call, keeps the list of resources and handles loss and Reset. Drawing, clearing,
+// presenting and uploads are a backend's (backend.h), which turns the state into GL
+// at the next draw.
 //
 // The device can be lost (only when the automation host says so: nothing on Linux
 // takes a window's screen away): it then draws nothing, Present answers
@@ -10,12 +10,12 @@
 #pragma once
 
 #include "com.h"
+#include "d3d9/backend.h"
 #include "d3d9/child.h"
 #include "d3d9/fvf.h"
-#include "d3d9/glstate.h"
+#include "d3d9/state.h"
 #include "internal.h"
 
-#include <SDL2/SDL.h>
 #include <d3d9.h>
 
 #include <cstdint>
@@ -30,11 +30,8 @@ class IndexBuffer;
 
 class Device final : public Counted<IDirect3DDevice9> {
 public:
-    static const DWORD kStages = 8;       // texture stages kept; the first GlStateCache::kUnits are drawn
-    static const DWORD kLights = 8;       // light indices 0..7
-    static const DWORD kRenderStates = 256;
-    static const DWORD kStageStates = 33;
-    static const DWORD kSamplerStates = 14;
+    static const DWORD kStages = D3DState::kStages;
+    static const DWORD kLights = D3DState::kLights;
 
     // Creates the context and the back buffer; null with *result set on failure.
     static Device* Create(Direct3D9* d3d, HWND window, DWORD behaviour, D3DPRESENT_PARAMETERS* params,
@@ -90,14 +87,11 @@ public:
     HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData) override;
 
-    // For the resources.
-    GlStateCache& Gl() { return m_gl; }
+    // For the resources: the backend, with the device's context current.
+    Backend& Draws();
     // GL was changed outside the device, or the context was made anew: the next draw
     // sends every state it needs again.
     void ForgetGlState();
-    // Binds a texture on unit 0 for an upload; the next draw binds its own again.
-    void BindTextureForUpload(GLuint texture);
-    bool HasAnisotropy() const { return m_hasAnisotropy; }
     void AddChild(DeviceChild* child);
     void RemoveChild(DeviceChild* child);
 
@@ -124,56 +118,32 @@ private:
     bool IsLost();
     bool DefaultPoolAlive() const;
 
-    // Drawing (d3d9/device_draw.cpp).
-    bool PrepareDraw(DWORD fvf, FvfLayout* layout);
-    void ApplyRenderStates();
-    void ApplyTransforms(bool pretransformed);
-    void ApplyLights();
-    void ApplyLighting(const FvfLayout& layout);
-    void ApplyStages();
-    void ApplyVertexArrays(const FvfLayout& layout, GLuint buffer, size_t offset, UINT stride);
-
-    // D3D state changed since the last draw; what GL already has is the cache's business.
-    enum Dirty : unsigned { kDirtyRender = 1, kDirtyMatrices = 2, kDirtyLights = 4, kDirtyStages = 8, kDirtyAll = 15 };
+    // The layout of the current FVF, or null when it cannot be drawn; makes the context current.
+    const FvfLayout* PrepareDraw();
+    HRESULT Draw(const DrawCall& call);
 
     Direct3D9* m_d3d;
     HWND m_window;
-    SDL_Window* m_sdlWindow = nullptr;
-    SDL_GLContext m_context = nullptr;
-    GlStateCache m_gl;
+    GlContext* m_context = nullptr;
+    Backend* m_backend = nullptr;
     DeviceChild* m_children = nullptr;
 
     // Back buffer.
-    GLuint m_fbo = 0, m_colorBuffer = 0, m_depthBuffer = 0;
     int m_width = 0, m_height = 0;
     bool m_hasDepth = false;
-    bool m_clipControl = false, m_hasAnisotropy = false, m_baseVertex = false;
     bool m_inScene = false;
     enum class Loss { None, Lost, NotReset } m_loss = Loss::None;
     int m_lostChecks = 0;            // TestCooperativeLevel answers left before "not reset"
 
     // D3D state as set.
-    DWORD m_rs[kRenderStates];
-    DWORD m_tss[kStages][kStageStates];
-    DWORD m_samp[kStages][kSamplerStates];
-    D3DMATRIX m_world, m_view, m_projection, m_textureMatrix[kStages];
-    D3DVIEWPORT9 m_viewport;
-    D3DMATERIAL9 m_material;
-    D3DLIGHT9 m_lights[kLights];
-    bool m_lightSet[kLights], m_lightOn[kLights];
-    Texture* m_textures[kStages];
+    D3DState m_s;
     VertexBuffer* m_stream = nullptr;
     UINT m_streamOffset = 0, m_streamStride = 0;
     IndexBuffer* m_indices = nullptr;
     DWORD m_fvf = 0;
 
-    unsigned m_dirty = kDirtyAll;
-    int m_lastPretransformed = -1;   // kind of the last draw's vertices
     DWORD m_layoutFvf = 0;           // the FVF last decoded, and its layout
     FvfLayout m_layout;
-    GLuint m_whiteTexture = 0;       // sampled by a stage without texture that does not read it
-    GLuint m_upBuffer = 0;           // vertices of DrawPrimitiveUP
-    UINT m_upCapacity = 0;
 };
 
 }  // namespace vxplat

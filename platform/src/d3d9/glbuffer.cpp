@@ -1,6 +1,7 @@
 // Vertex and index buffer storage.
 #include "d3d9/glbuffer.h"
 
+#include "d3d9/backend.h"
 #include "d3d9/glstate.h"
 
 #include <algorithm>
@@ -10,13 +11,13 @@ namespace vxplat {
 
 GlBuffer::~GlBuffer() {
     if (m_name) {
-        m_gl->Forget(0, m_name);
+        m_backend->ForgetBuffer(m_name);
         glDeleteBuffers(1, &m_name);
     }
 }
 
-bool GlBuffer::Create(GlStateCache* gl, GLenum target, UINT length, DWORD usage) {
-    m_gl = gl;
+bool GlBuffer::Create(Backend* backend, GLenum target, UINT length, DWORD usage) {
+    m_backend = backend;
     m_target = target;
     m_glUsage = (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     try {
@@ -34,12 +35,12 @@ bool GlBuffer::Create(GlStateCache* gl, GLenum target, UINT length, DWORD usage)
 
 void GlBuffer::DropGl() {
     m_name = 0;
-    m_gl = nullptr;
+    m_backend = nullptr;
 }
 
 void GlBuffer::Bind() {
-    if (m_target == GL_ARRAY_BUFFER) m_gl->BindArrayBuffer(m_name);
-    else m_gl->BindElementBuffer(m_name);
+    if (m_target == GL_ARRAY_BUFFER) m_backend->Gl().BindArrayBuffer(m_name);
+    else m_backend->Gl().BindElementBufferForUpload(m_name);
 }
 
 // Size 0 with offset 0 locks the whole buffer. Locks nest; the upload happens

@@ -2,15 +2,16 @@
 // and a GL buffer object that Unlock updates with the bytes written.
 #pragma once
 
+#include "glapi.h"
+
 #include <d3d9.h>
-#include <epoxy/gl.h>
 
 #include <cstdint>
 #include <vector>
 
 namespace vxplat {
 
-class GlStateCache;
+class Backend;
 
 class GlBuffer {
 public:
@@ -20,7 +21,7 @@ public:
     GlBuffer& operator=(const GlBuffer&) = delete;
 
     // Allocates both copies (zero-filled); false when GL has no memory for it.
-    bool Create(GlStateCache* gl, GLenum target, UINT length, DWORD usage);
+    bool Create(Backend* backend, GLenum target, UINT length, DWORD usage);
     void DropGl();  // the context is going away: forget the GL object
 
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
@@ -34,7 +35,7 @@ public:
 private:
     void Bind();
 
-    GlStateCache* m_gl = nullptr;
+    Backend* m_backend = nullptr;
     GLenum m_target = 0;
     GLuint m_name = 0;
     GLenum m_glUsage = GL_STATIC_DRAW;

@@ -1,15 +1,14 @@
-// A shadow of the GL context state the device changes, so that setting a value GL
-// already has costs no GL call. Everything the device sends to GL for drawing goes
-// through here: switches, functions, bindings, matrices, lights, material, current
-// colour and normal, texture environments and vertex arrays.
+// A shadow of the GL context state that every GL backend of the device changes, so
+// that setting a value GL already has costs no GL call: switches, functions,
+// bindings, masks and rectangles. The fixed-function backend extends it with the
+// rest of its state (ffstate.h).
 //
 // The shadow starts unknown: the first call of each setter always reaches GL.
 // Reset() returns it to that state, which brings it back in line with the context
-// after something outside it changed GL (or the context was made anew). The device
-// does that in ForgetGlState(), which also makes its next draw set every state again.
+// after something outside it changed GL (or the context was made anew).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "glapi.h"
 
 #include <cstddef>
 
@@ -18,143 +17,52 @@ namespace vxplat {
 class GlStateCache {
 public:
     static const int kUnits = 2;   // texture units driven by the stages
-    static const int kLights = 8;  // GL_LIGHT0..7
 
-    enum Cap { kDepthTest, kCullFace, kBlend, kAlphaTest, kLighting, kNormalize, kColorSum, kScissor, kFog,
-               kLight0, kCapCount = kLight0 + kLights };
-    enum Array { kVertexArray, kNormalArray, kColorArray, kSecondaryColorArray, kTexCoord0, kArrayCount = kTexCoord0 + kUnits };
-    // Light parameters: colours and the position take 4 floats, the spot direction 3, the rest 1.
-    enum LightParam { kLightAmbient, kLightDiffuse, kLightSpecular, kLightPosition, kSpotDirection, kSpotExponent,
-                      kSpotCutoff, kConstantAttenuation, kLinearAttenuation, kQuadraticAttenuation, kLightParamCount };
+    enum Cap { kDepthTest, kCullFace, kBlend, kScissor, kCapCount };
 
     GlStateCache();
-    void Reset();
+    virtual ~GlStateCache() = default;
+    virtual void Reset();
 
-    // ---- Switches, functions, bindings
     void Enable(Cap cap, bool on);
-    void ClientArray(Array array, bool on);
-    void Texture2D(int unit, bool on);
+    void ActiveTexture(int unit);
     void BindTexture(int unit, GLuint texture);
     void BindArrayBuffer(GLuint buffer);
+    // The element array binding belongs to the bound vertex array object (if any).
     void BindElementBuffer(GLuint buffer);
+    // Vertex array objects (OpenGL ES 3.0): binding one brings its own element buffer.
+    void BindVertexArray(GLuint vao, GLuint elementBuffer);
+    // For an upload into an element buffer: no vertex array object may take it.
+    void BindElementBufferForUpload(GLuint buffer);
+    // The backend draws through vertex array objects.
+    void UseVertexArrays() { m_usesVertexArrays = true; }
     void DepthFunc(GLenum func);
     void DepthMask(bool on);
     void ColorMask(unsigned rgbaBits);  // bit 0 red .. bit 3 alpha
     void BlendFunc(GLenum src, GLenum dst);
     void BlendEquation(GLenum eq);
-    void AlphaFunc(GLenum func, float ref);
     void FrontFace(GLenum face);
-    void ShadeModel(GLenum model);
-    void PolygonMode(GLenum mode);
     void Viewport(int x, int y, int w, int h);
     void Scissor(int x, int y, int w, int h);
-    void DepthRange(float zn, float zf);
-    void ActiveTexture(int unit);
-    void ClientActiveTexture(int unit);
 
-    // ---- Matrices
-    // The top of the projection or modelview stack becomes `first` (null: identity)
-    // times `second` (null: nothing), in GL's order: glLoadMatrixf then glMultMatrixf.
-    // Loading what is already there sends nothing; adding a second matrix to a top
-    // that holds just the same first one sends only the multiplication.
-    void LoadMatrix(GLenum mode, const GLfloat* first, const GLfloat* second);
+    // Forget a deleted object so that a new one with the same name gets bound again.
+    virtual void Forget(GLuint texture, GLuint buffer);
 
-    // ---- Lighting
-    // GL keeps a light's position and spot direction in eye space, taken through the
-    // modelview current when they are set: they are resent when that matrix differs.
-    void Light(int light, LightParam param, const GLfloat* values);
-    void LightModelAmbient(const GLfloat rgba[4]);
-    void LightModelLocalViewer(bool on);
-    // The material colour that follows the current colour (GL_DIFFUSE, GL_AMBIENT,
-    // GL_AMBIENT_AND_DIFFUSE, GL_EMISSION, GL_SPECULAR), or 0 for none. A followed
-    // colour is not the material's any more: Material leaves it alone while it is
-    // followed and sends it again afterwards.
-    void ColorMaterial(GLenum mode);
-    // Front and back material: RGBA ambient, diffuse, specular and emission, and the shininess.
-    void Material(const GLfloat* ambient, const GLfloat* diffuse, const GLfloat* specular, const GLfloat* emission,
-                  GLfloat shininess);
-
-    // ---- Current attributes, taken by vertices that have no array for them
-    void Color(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
-    void Normal(GLfloat x, GLfloat y, GLfloat z);
-    // After a draw, the current value of every attribute read from an array is undefined.
-    void AfterDraw();
-
-    // ---- Texture units
-    // The GL_COMBINE environment of a unit: v[0..7] colour (function, three sources,
-    // three operands, scale), v[8..15] the same for alpha; and the constant colour.
-    void TexEnv(int unit, const GLint v[16], const GLfloat constant[4]);
-
-    // ---- Vertex arrays
-    // Points an array at `offset` in `buffer` (components, type and stride as for
-    // glVertexPointer; the normal array ignores `size`).
-    void Pointer(Array array, GLuint buffer, GLint size, GLenum type, GLsizei stride, size_t offset);
-
-    // Forget a deleted object so that a new one with the same name gets bound again,
-    // and arrays that pointed into a deleted buffer get pointed again.
-    void Forget(GLuint texture, GLuint buffer);
+protected:
+    static const GLenum kUnknown = 0xFFFFFFFFu;
 
 private:
-    void MatrixMode(GLenum mode);
-
-    struct MatrixTop {
-        bool known;
-        bool identity;     // first is the identity (glLoadIdentity)
-        bool multiplied;   // second was applied
-        GLfloat first[16], second[16];
-    };
-    MatrixTop& Top(GLenum mode) { return mode == GL_PROJECTION ? m_projection : m_modelview; }
-    static bool SameTop(const MatrixTop& a, const MatrixTop& b);
-
-    struct LightValue {
-        bool known;
-        GLfloat v[4];
-        MatrixTop modelview;  // for the position and the spot direction: the matrix they went through
-    };
-    struct Pointed {
-        bool known;
-        GLuint buffer;
-        GLint size;
-        GLenum type;
-        GLsizei stride;
-        size_t offset;
-    };
-    struct UnitEnv {
-        bool known;
-        GLint v[16];
-        GLfloat constant[4];
-    };
-    enum MaterialColor { kMatAmbient, kMatDiffuse, kMatSpecular, kMatEmission, kMatColors };
-
     signed char m_caps[kCapCount];
-    signed char m_arrays[kArrayCount];
-    signed char m_texture2d[kUnits];
     GLuint m_boundTexture[kUnits];
     bool m_textureKnown[kUnits];
-    GLuint m_arrayBuffer, m_elementBuffer;
-    bool m_arrayBufferKnown, m_elementBufferKnown;
-    GLenum m_depthFunc, m_blendSrc, m_blendDst, m_blendEq, m_alphaFunc, m_frontFace, m_shadeModel, m_polygonMode;
-    float m_alphaRef;
+    GLuint m_arrayBuffer, m_elementBuffer, m_vertexArray;
+    bool m_arrayBufferKnown, m_elementBufferKnown, m_vertexArrayKnown;
+    GLenum m_depthFunc, m_blendSrc, m_blendDst, m_blendEq, m_frontFace;
     int m_depthMask;
     unsigned m_colorMask;
     int m_viewport[4], m_scissor[4];
-    float m_depthRange[2];
-    int m_activeTexture, m_clientActiveTexture;
-
-    GLenum m_matrixMode;
-    MatrixTop m_projection, m_modelview;
-    LightValue m_light[kLights][kLightParamCount];
-    bool m_lightModelKnown;
-    GLfloat m_lightModelAmbient[4];
-    int m_localViewer;
-    GLenum m_colorMaterialMode;   // glColorMaterial's mode
-    signed char m_colorMaterialOn;  // GL_COLOR_MATERIAL
-    bool m_materialKnown[kMatColors], m_shininessKnown;
-    GLfloat m_material[kMatColors][4], m_shininess;
-    bool m_colorKnown, m_normalKnown;
-    GLfloat m_color[4], m_normal[3];
-    UnitEnv m_env[kUnits];
-    Pointed m_pointed[kArrayCount];
+    int m_activeTexture;
+    bool m_usesVertexArrays = false;
 };
 
 }  // namespace vxplat

@@ -17,7 +17,7 @@ IndexBuffer::~IndexBuffer() {
 }
 
 bool IndexBuffer::Create(UINT length) {
-    return m_storage.Create(&m_device->Gl(), GL_ELEMENT_ARRAY_BUFFER, length, m_usage);
+    return m_storage.Create(&m_device->Draws(), GL_ELEMENT_ARRAY_BUFFER, length, m_usage);
 }
 
 HRESULT IndexBuffer::QueryInterface(REFIID, void** ppv) {

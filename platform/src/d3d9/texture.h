@@ -1,8 +1,9 @@
 // IDirect3DTexture9 on a GL 2D texture. Each level has a system-memory copy that
-// LockRect hands out; UnlockRect uploads the level.
+// LockRect hands out; UnlockRect has the device's backend upload the level.
 #pragma once
 
 #include "com.h"
+#include "d3d9/backend.h"
 #include "d3d9/child.h"
 #include "d3d9/format.h"
 
@@ -31,15 +32,13 @@ public:
     D3DPOOL Pool() const override { return m_pool; }
     ULONG References() const override { return m_refs; }
     GLuint Name() const { return m_name; }
-    // Applies a stage's sampler states (D3DSAMP_* values, indexed by state) to this
-    // texture, bound on the active unit; skips what the texture already has.
-    void ApplySampler(const DWORD* samplerStates);
+    // What a backend set on the GL texture object.
+    TextureParams& Params() { return m_params; }
 
 private:
     ~Texture();
     UINT LevelWidth(UINT level) const;
     UINT LevelHeight(UINT level) const;
-    void Upload(UINT level, bool create);
 
     Device* m_device;
     UINT m_width, m_height, m_levels;
@@ -51,9 +50,7 @@ private:
     size_t m_offset[kMaxLevels] = {};
     bool m_locked[kMaxLevels] = {};
     bool m_lockReadOnly[kMaxLevels] = {};
-    GLint m_minFilter = -1, m_magFilter = -1, m_wrapS = -1, m_wrapT = -1;
-    float m_anisotropy = -1.0f;
-    DWORD m_borderColor = 0;
+    TextureParams m_params;
 };
 
 }  // namespace vxplat

@@ -14,7 +14,7 @@ VertexBuffer::~VertexBuffer() {
     if (m_device) m_device->RemoveChild(this);
 }
 
-bool VertexBuffer::Create(UINT length) { return m_storage.Create(&m_device->Gl(), GL_ARRAY_BUFFER, length, m_usage); }
+bool VertexBuffer::Create(UINT length) { return m_storage.Create(&m_device->Draws(), GL_ARRAY_BUFFER, length, m_usage); }
 
 HRESULT VertexBuffer::QueryInterface(REFIID, void** ppv) {
     if (ppv) *ppv = nullptr;
