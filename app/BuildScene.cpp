@@ -5,6 +5,7 @@
 #include "game/Pedestrian.h"
 #include "scene/Camera.h"
 #include "scene/SceneRoot.h"
+#include "state/GameState.h"
 #include "world/CityMap.h"
 
 void BuildScene() {

@@ -6,6 +6,7 @@
 #include "app/Display.h"
 #include "app/Globals.h"
 #include "overlay/TextOverlay.h"
+#include "state/GameState.h"
 
 HRESULT InitDirect3D(HWND hWnd) {
     g_direct3d = Direct3DCreate9(D3D_SDK_VERSION);

@@ -5,6 +5,7 @@
 #include "overlay/TextOverlay.h"
 #include "scene/Camera.h"
 #include "scene/SceneRoot.h"
+#include "state/GameState.h"
 
 Display g_display;
 

@@ -1,27 +1,12 @@
-// The game's global objects and pointers. The objects are defined in Globals.cpp,
-// in the order the runtime must construct them.
+// The application's global pointers and counters: the graphics device and the
+// Direct3D object, and the frame-rate counters. The game objects they drive live
+// in state/GameState.h.
 #pragma once
 
 #include <d3d9.h>
 
-class Car;
-class Pedestrian;
-class CityMap;
-class TextOverlay;
-class SceneRoot;
-class InputDevices;
-class GameSound;
-
-extern Car g_car;
-extern Pedestrian g_pedestrian;
-extern CityMap g_cityMap;
-extern TextOverlay g_textOverlay;
-extern GameSound g_sound;
-
 extern IDirect3D9* g_direct3d;
 extern IDirect3DDevice9* g_device;
-extern SceneRoot* g_sceneRoot;
-extern InputDevices* g_input;
 
 // Frame-rate counters kept by RenderFrame, zeroed by WinMain before the loop.
 extern float g_fpsFrames;  // frames counted in the current measuring window

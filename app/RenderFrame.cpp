@@ -12,6 +12,7 @@
 #include "overlay/TextOverlay.h"
 #include "scene/Camera.h"
 #include "scene/SceneRoot.h"
+#include "state/GameState.h"
 #include "world/CityMap.h"
 
 namespace {

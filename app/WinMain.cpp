@@ -9,6 +9,7 @@
 #include "app/RenderFrame.h"
 #include "audio/GameSound.h"
 #include "input/InputDevices.h"
+#include "state/GameState.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     MainLoopState loop;

@@ -5,7 +5,6 @@
 namespace {
 const float kWalkSpeed = 30.0f;    // forwards or backwards, units/s
 const float kStrafeSpeed = 15.0f;  // sideways, units/s
-const float kCountsPerRadian = 500.0f;
 }  // namespace
 
 Pedestrian::Pedestrian() : m_localVelocity(0.0f, 0.0f, 0.0f), m_walkInput(0.0f), m_strafeInput(0.0f) {}
@@ -16,12 +15,12 @@ void Pedestrian::SetStrafe(float value) { m_strafeInput = value; }
 
 void Pedestrian::MouseLook(float axis, int counts) {
     const float angle = counts / kCountsPerRadian;  // rad
-    if (axis == 1.0f) {
+    if (axis == kPitchAxis) {
         // Pitch, held between straight down and straight up.
         m_rotation.x += angle;
         if (m_rotation.x > kHalfPi) m_rotation.x = kHalfPi;
         if (m_rotation.x < -kHalfPi) m_rotation.x = -kHalfPi;
-    } else if (axis == 2.0f) {
+    } else if (axis == kHeadingAxis) {
         m_rotation.y += angle;  // heading, never wrapped
     }
 }

@@ -6,11 +6,17 @@
 
 class Pedestrian : public MeshObject {
 public:
+    // MouseLook's axis selectors: vertical movement tilts, horizontal movement turns.
+    static constexpr float kPitchAxis = 1.0f;
+    static constexpr float kHeadingAxis = 2.0f;
+    // Mouse counts per radian of turn or tilt.
+    static constexpr float kCountsPerRadian = 500.0f;
+
     Pedestrian();
 
     void SetWalk(float value);      // -1..1: the keys give -1, 0 or +1, a stick what lies between
     void SetStrafe(float value);    // -1..1 along +L, likewise
-    // axis 1.0 tilts the pitch, 2.0 turns the heading; counts are mouse counts.
+    // axis kPitchAxis tilts the pitch, kHeadingAxis turns the heading; counts are mouse counts.
     void MouseLook(float axis, int counts);
     void Step(float dt);
 

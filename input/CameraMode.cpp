@@ -1,9 +1,9 @@
 // The key table's way to the camera: the scene root's active camera.
 #include "input/KeyTable.h"
 
-#include "app/Globals.h"
 #include "scene/Camera.h"
 #include "scene/SceneRoot.h"
+#include "state/GameState.h"
 
 void SetCameraMode(int32_t mode) {
     // Before the scene exists (or without a camera) there is no view to change.

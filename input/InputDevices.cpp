@@ -1,18 +1,17 @@
-// Buffered reading of the keyboard and the mouse, once per frame.
+// The player's input devices: opening DirectInput, the keyboard, the mouse and the
+// game controller; once per frame, the keyboard's buffered items through the key
+// table (Alt+Enter noted for the display), the mouse's items as the man's view,
+// and the controller's state through the pad controls.
 #include "input/InputDevices.h"
 
-#include "app/Globals.h"
 #include "game/Pedestrian.h"
 #include "input/DeviceSetup.h"
 #include "input/KeyTable.h"
+#include "state/GameState.h"
 
+InputDevices* g_input = nullptr;
 IDirectInputDevice8A* g_mouse = nullptr;
 DIDEVICEOBJECTDATA g_keyItems[kKeyItemCount];
-
-namespace {
-const float kPitchAxis = 1.0f;    // MouseLook selector: vertical movement tilts
-const float kHeadingAxis = 2.0f;  // horizontal movement turns
-}  // namespace
 
 void InitInput(HINSTANCE hInstance, HWND hWnd) {
     g_input = new InputDevices(hInstance, hWnd);
@@ -108,8 +107,8 @@ void InputDevices::ReadMouse() {
         }
         if (FAILED(result) || count == 0) return;
         if (item.dwOfs == DIMOFS_X)
-            g_pedestrian.MouseLook(kHeadingAxis, static_cast<LONG>(item.dwData));
+            g_pedestrian.MouseLook(Pedestrian::kHeadingAxis, static_cast<LONG>(item.dwData));
         else if (item.dwOfs == DIMOFS_Y)
-            g_pedestrian.MouseLook(kPitchAxis, static_cast<LONG>(item.dwData));
+            g_pedestrian.MouseLook(Pedestrian::kPitchAxis, static_cast<LONG>(item.dwData));
     }
 }

@@ -48,6 +48,8 @@ private:
 // Creates g_input with the two handles and opens the devices.
 void InitInput(HINSTANCE hInstance, HWND hWnd);
 
+extern InputDevices* g_input;
+
 extern IDirectInputDevice8A* g_mouse;
 const DWORD kKeyItemCount = 32;          // keyboard items read per frame
 extern DIDEVICEOBJECTDATA g_keyItems[kKeyItemCount];

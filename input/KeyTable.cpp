@@ -5,11 +5,11 @@
 
 #include <dinput.h>
 
-#include "app/Globals.h"
 #include "audio/GameSound.h"
 #include "game/Car.h"
 #include "game/Pedestrian.h"
 #include "overlay/TextOverlay.h"
+#include "state/GameState.h"
 
 namespace {
 // Overlay pages.

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "app/Globals.h"
 #include "game/Car.h"
 #include "game/Pedestrian.h"
 #include "input/GameController.h"
 #include "input/KeyTable.h"
+#include "state/GameState.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ const float kBrakeRelease = 0.25f;
 // Turning and tilting the view at full deflection, rad/s, given to the man as mouse counts.
 const float kLookHeadingRate = 2.5f;
 const float kLookPitchRate = 1.5f;
-const float kCountsPerRadian = 500.0f;  // the man's mouse scale
 const int32_t kCarViews = 8;            // the car's view modes 0..7
 
 // DirectInput buttons of the pad layout.
@@ -94,9 +93,9 @@ void PadControls::Look(const Position& now, float elapsed) {
     // As the mouse does: right turns like a move to the right, up tilts like a move
     // up. Fractions of a count are kept for the next frame, so slow turns stay smooth.
     const float axes[2] = {now.rightX * kLookHeadingRate, now.rightY * kLookPitchRate};
-    const float selectors[2] = {2.0f, 1.0f};  // MouseLook: 2 heading, 1 pitch
+    const float selectors[2] = {Pedestrian::kHeadingAxis, Pedestrian::kPitchAxis};
     for (int i = 0; i < 2; ++i) {
-        m_lookCarry[i] += axes[i] * elapsed * kCountsPerRadian;
+        m_lookCarry[i] += axes[i] * elapsed * Pedestrian::kCountsPerRadian;
         const int counts = static_cast<int>(m_lookCarry[i]);  // towards zero
         if (counts == 0) continue;
         m_lookCarry[i] -= static_cast<float>(counts);

@@ -16,6 +16,7 @@
 #include "game/Pedestrian.h"
 #include "input/InputDevices.h"
 #include "scene/SceneRoot.h"
+#include "state/GameState.h"
 #include "support/RecordingDevice.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "overlay/TextOverlay.h"
 #include "scene/Camera.h"
 #include "scene/SceneRoot.h"
+#include "state/GameState.h"
 #include "support/RecordingDevice.h"
 #include "vxhost.h"
 #include "world/CityMap.h"

@@ -8,8 +8,8 @@
 #include "InputFakes.h"
 #include "input/InputDevices.h"
 #include "input/KeyTable.h"
-#include "app/Globals.h"
 #include "overlay/TextOverlay.h"
+#include "state/GameState.h"
 #include "vxhost.h"
 
 using inputtest::Calls;

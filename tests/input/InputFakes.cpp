@@ -3,13 +3,13 @@
 
 #include <cstdio>
 
-#include "app/Globals.h"
 #include "audio/GameSound.h"
 #include "game/Car.h"
 #include "game/Pedestrian.h"
 #include "input/InputDevices.h"
 #include "input/KeyTable.h"
 #include "overlay/TextOverlay.h"
+#include "state/GameState.h"
 
 namespace inputtest {
 
@@ -72,4 +72,3 @@ Car g_car;
 Pedestrian g_pedestrian;
 TextOverlay g_textOverlay;
 GameSound g_sound;
-InputDevices* g_input = nullptr;

@@ -15,6 +15,7 @@
 #include "scene/CameraNode.h"
 #include "scene/SceneRoot.h"
 #include "scene/SkyDomeNode.h"
+#include "state/GameState.h"
 #include "support/RecordingDevice.h"
 #include "vxhost.h"
 

@@ -7,6 +7,7 @@
 #include "overlay/TextOverlay.h"
 #include "scene/Camera.h"
 #include "scene/SceneRoot.h"
+#include "state/GameState.h"
 
 namespace {
 
