@@ -1,9 +1,8 @@
-// Contract between the modules of the Linux platform layer (window and messages,
+// Contract between the modules of the platform layer (window and messages,
 // Direct3D device, DirectInput, DirectSound, D3DX). Nothing outside platform/src
-// includes it.
+// includes it. What they need from the system is in os/os.h.
 #pragma once
 
-#include <SDL2/SDL.h>
 #include <windows.h>
 
 #include "text.h"
@@ -13,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "os/os.h"
 #include "win32/fixedclock.h"
 
 namespace vxplat {
@@ -20,7 +20,7 @@ namespace vxplat {
 // What a host chose through vxhost.h, and the frame bookkeeping shared by the modules.
 struct HostState {
     double fixedStep = 0.0;          // > 0: fixed clock
-    bool offscreen = false;          // SDL "offscreen" video driver, hidden window
+    bool offscreen = false;          // no window shown, no display needed
     bool nonBlockingMessageBoxes = false;
     int logPixelsY = 96;             // GetDeviceCaps(LOGPIXELSX / LOGPIXELSY)
     std::function<void(int)> onPresent;
@@ -55,10 +55,11 @@ HostState& Host();
 // wherever the platform is about to look at controllers or pump events.
 void SyncScriptedPad();
 
-// Window layer. Initialises SDL video on first use (honouring the offscreen choice).
+// Window layer. Starts video on first use (honouring the offscreen choice).
 bool EnsureVideo();
-// The SDL window behind a window handle (created with SDL_WINDOW_OPENGL), or null.
-SDL_Window* WindowFromHwnd(HWND hwnd);
+// The system's window behind a window handle (ready for a GL context), or null.
+// Destroyed windows keep theirs, for the GL context the device made on it.
+vxos::Window* OsWindow(HWND hwnd);
 // Client-area size of the window in pixels.
 void ClientSize(HWND hwnd, int* width, int* height);
 // Posts a message to every live window, as Windows broadcasts to top-level windows.

@@ -9,6 +9,7 @@
 
 #include "app/MainLoop.h"
 #include "internal.h"
+#include "os/sdl/sdl.h"
 #include "vxhost.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST(MainLoop, HandlesWaitingMessagesBeforeAFrameAndEndsOnClose) {
     EXPECT_EQ(g_frames, 3);                // no frame after the close
     EXPECT_EQ(g_messages, (std::vector<UINT>{WM_CREATE, kTestMessage, kTestMessage, WM_CLOSE, WM_DESTROY}));
     EXPECT_FALSE(PostMessageA(hwnd, kTestMessage, 0, 0));  // the window is gone
-    EXPECT_NE(vxplat::WindowFromHwnd(hwnd), nullptr);      // but its SDL window (and GL context) lives on
+    EXPECT_NE(vxos::SdlWindow(vxplat::OsWindow(hwnd)), nullptr);      // but its SDL window (and GL context) lives on
 
     MSG m;
     EXPECT_FALSE(PeekMessageA(&m, NULL, 0, 0, PM_REMOVE));  // one quit message, not two
@@ -152,13 +153,13 @@ TEST(MainLoop, HandlesWaitingMessagesBeforeAFrameAndEndsOnClose) {
 
 TEST(MainLoop, TheCloseBoxEndsTheLoop) {
     HWND hwnd = MakeWindow();
-    ASSERT_NE(vxplat::WindowFromHwnd(hwnd), nullptr);
+    ASSERT_NE(vxos::SdlWindow(vxplat::OsWindow(hwnd)), nullptr);
     g_onFrame = [](int frame) {
         if (frame != 2) return;
         SDL_Event e = {};  // what the window manager's close button produces
         e.type = SDL_WINDOWEVENT;
         e.window.event = SDL_WINDOWEVENT_CLOSE;
-        e.window.windowID = SDL_GetWindowID(vxplat::WindowFromHwnd(g_window));
+        e.window.windowID = SDL_GetWindowID(vxos::SdlWindow(vxplat::OsWindow(g_window)));
         SDL_PushEvent(&e);
     };
     RunLoop();

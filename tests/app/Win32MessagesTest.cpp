@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "os/sdl/sdl.h"
 #include "vxhost.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST(Windows, CloseDestroysThroughTheDefaultProcessing) {
     ASSERT_TRUE(GetClientRect(hwnd, &r));
     EXPECT_EQ(r.right, 320);  // the size asked for is the client area
     EXPECT_EQ(r.bottom, 200);
-    SDL_Window* sdl = vxplat::WindowFromHwnd(hwnd);
+    SDL_Window* sdl = vxos::SdlWindow(vxplat::OsWindow(hwnd));
     ASSERT_NE(sdl, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Fen\xC3\xAAtre");  // title converted from Windows-1252
     EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
@@ -106,7 +107,7 @@ TEST(Windows, CloseDestroysThroughTheDefaultProcessing) {
     m.hwnd = hwnd;
     EXPECT_EQ(DispatchMessageA(&m), 0);
     EXPECT_EQ(g_seen.size(), 3u);
-    EXPECT_EQ(vxplat::WindowFromHwnd(hwnd), sdl);
+    EXPECT_EQ(vxos::SdlWindow(vxplat::OsWindow(hwnd)), sdl);
     EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN);
 }
 

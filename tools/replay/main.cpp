@@ -10,13 +10,8 @@
 // (clear and present only), to measure the floor under the game's frame time the
 // same way. --resources ends with what the device was left with when the game ended.
 #include <windows.h>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,16 +20,11 @@
 #include <vector>
 
 #include "EmptyScene.h"
+#include "Platform.h"
 #include "Script.h"
 #include "StateLog.h"
 #include "WavWriter.h"
 #include "vxhost.h"
-#ifdef _WIN32
-#include "windows/Seam.h"
-using WallClock = seam::WallClock;
-#else
-using WallClock = std::chrono::steady_clock;
-#endif
 
 namespace {
 
@@ -53,25 +43,14 @@ struct Run {
     bool timedemo = false;
     std::string baseDir;  // shots are relative to the directory replay was started in
     std::vector<double> frameMs;
-    WallClock::time_point firstPresent, last;
+    double firstPresent = 0, last = 0;  // seconds
     bool failed = false;
 };
-
-std::filesystem::path ExecutablePath() {
-#ifdef _WIN32
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    return n > 0 && n < sizeof path ? std::filesystem::path(std::string(path, n)) : std::filesystem::path();
-#else
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error);
-#endif
-}
 
 // Where the game's files are when no --root is given: an installed copy beside the
 // executable (../share/varnex), else the source tree's assets/.
 std::string DefaultRoot() {
-    const std::filesystem::path exe = ExecutablePath();
+    const std::filesystem::path exe = replay::ExecutablePath();
     if (!exe.empty()) {
         const std::filesystem::path installed = exe.parent_path() / ".." / "share" / "varnex";
         std::error_code error;
@@ -88,9 +67,9 @@ std::string Resolve(const std::string& base, const std::string& path) {
 
 void AfterPresent(Run& run, int frame) {
     // Frame times run from one Present to the next; the first frame also carries start-up.
-    auto now = WallClock::now();
+    const double now = replay::WallSeconds();
     if (frame == 0) run.firstPresent = now;
-    else run.frameMs.push_back(std::chrono::duration<double, std::milli>(now - run.last).count());
+    else run.frameMs.push_back((now - run.last) * 1000.0);
     run.last = now;
 
     if (run.log) run.log->WriteRow(frame, static_cast<float>(run.script.dt));
@@ -107,16 +86,6 @@ void AfterPresent(Run& run, int frame) {
     if (frame + 1 >= run.script.frames) PostQuitMessage(0);
 }
 
-// What the game's WinMain gets as its instance: the executable's module on Windows,
-// a token on Linux, whose layer does not use it.
-HINSTANCE Instance() {
-#ifdef _WIN32
-    return GetModuleHandleA(nullptr);
-#else
-    return reinterpret_cast<HINSTANCE>(1);
-#endif
-}
-
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -127,11 +96,7 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // The state log, the timedemo line and messages byte for byte as on Linux: no CR before LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+    replay::PrepareOutput();
     Run run;
     bool emptyScene = false, noSound = false, resources = false;
     std::string root = DefaultRoot(), csv, wav, scriptPath;
@@ -217,7 +182,7 @@ int main(int argc, char** argv) {
     vxhost::SetPresentCallback([&run](int frame) { AfterPresent(run, frame); });
 
     int status = emptyScene ? RunEmptyScene(run.script.frames)
-                            : WinMain(Instance(), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+                            : WinMain(replay::Instance(), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
     run.log.reset();
     if (run.wav && !run.wav->Close()) {
         std::fprintf(stderr, "varnex-replay: cannot write %s\n", wav.c_str());
@@ -227,7 +192,7 @@ int main(int argc, char** argv) {
     if (run.timedemo) {
         // Whole frames after the first, from its Present to the last one.
         size_t n = run.frameMs.size();
-        double seconds = std::chrono::duration<double>(run.last - run.firstPresent).count();
+        const double seconds = run.last - run.firstPresent;
         std::fflush(stdout);
         std::printf("timedemo: %zu frames, %.3f s, %.1f fps, frame ms p50 %.3f p99 %.3f\n", n, seconds,
                     seconds > 0 ? n / seconds : 0.0, Percentile(run.frameMs, 0.5), Percentile(run.frameMs, 0.99));

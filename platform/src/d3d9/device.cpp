@@ -55,7 +55,7 @@ Device::Device(Direct3D9* d3d, HWND window) : m_d3d(d3d), m_window(window) {
 }
 
 HRESULT Device::Init(DWORD, D3DPRESENT_PARAMETERS* pp) {
-    if (!WindowFromHwnd(m_window)) return D3DERR_INVALIDCALL;
+    if (!OsWindow(m_window)) return D3DERR_INVALIDCALL;
     if (!pp->Windowed) return D3DERR_NOTAVAILABLE;  // this platform draws in a window only
     const MadeBackend made = MakeBackend(m_window, &m_s);
     if (!made.backend) return D3DERR_NOTAVAILABLE;

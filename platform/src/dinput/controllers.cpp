@@ -1,4 +1,4 @@
-// Game controllers as DirectInput lists them: SDL's game controllers described as
+// Game controllers as DirectInput lists them: the system's game controllers described as
 // DirectInput device instances, the joystick data format, and device changes
 // passed on to the windows.
 #include "dinput/joystick.h"
@@ -46,37 +46,33 @@ const DIDATAFORMAT c_dfDIJoystick2 = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAF
 namespace vxplat {
 
 bool EnsureControllers() {
-    static int state = 0;  // 0 not tried yet, 1 running, -1 failed
-    if (state == 0) {
-        // A background device must see the pad while another window has the focus.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        // No controller support is like no controller: the game goes on quietly.
-        state = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0 ? 1 : -1;
-    }
-    return state > 0;
+    // No controller support is like no controller: the game goes on quietly.
+    return vxos::StartPads();
 }
 
 bool ControllerVisible(int index) {
-    if (!SDL_IsGameController(index)) return false;
-    return !Host().virtualControllersOnly || SDL_JoystickIsVirtual(index);
+    vxos::PadInfo info;
+    if (!vxos::PadAt(index, &info)) return false;
+    return !Host().virtualControllersOnly || info.scripted;
 }
 
 void DescribeController(int index, DIDEVICEINSTANCEA& instance) {
-    DescribePad(static_cast<uint32_t>(SDL_JoystickGetDeviceInstanceID(index)), SDL_JoystickGetDeviceVendor(index),
-                SDL_JoystickGetDeviceProduct(index), SDL_GameControllerNameForIndex(index), instance);
+    vxos::PadInfo info;
+    if (vxos::PadAt(index, &info)) DescribePad(info.id, info.vendor, info.product, info.name, instance);
 }
 
 int ControllerFromGuid(REFGUID guid) {
     uint32_t id;
     if (!IsPadInstance(guid, id)) return -1;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (ControllerVisible(i) && static_cast<uint32_t>(SDL_JoystickGetDeviceInstanceID(i)) == id) return i;
+    vxos::PadInfo info;
+    for (int i = 0; i < vxos::PadSlots(); ++i)
+        if (ControllerVisible(i) && vxos::PadAt(i, &info) && info.id == id) return i;
     return -1;
 }
 
-void OnControllerEvent(const SDL_Event& event) {
+void OnControllerEvent(const vxos::Event& event) {
     const WPARAM kDevNodesChanged = 0x0007;  // DBT_DEVNODES_CHANGED: something was added or removed
-    if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED)
+    if (event.type == vxos::Event::PadAdded || event.type == vxos::Event::PadRemoved)
         PostToAllWindows(WM_DEVICECHANGE, kDevNodesChanged, 0);
 }
 

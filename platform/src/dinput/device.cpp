@@ -1,4 +1,4 @@
-// One DirectInput device (system keyboard or mouse) on SDL events: a ring buffer
+// One DirectInput device (system keyboard or mouse) on the system's events: a ring buffer
 // of state changes filled by the event watch and drained by GetDeviceData.
 #include "dinput/device.h"
 
@@ -69,8 +69,8 @@ HRESULT DInputDevice::SetCooperativeLevel(HWND hwnd, DWORD dwFlags) {
         return DIERR_INVALIDPARAM;
     if (m_acquired) return DIERR_ACQUIRED;
     m_cooperation = dwFlags;
-    SDL_Window* window = hwnd ? WindowFromHwnd(hwnd) : nullptr;
-    m_windowId = window ? SDL_GetWindowID(window) : 0;
+    vxos::Window* window = hwnd ? OsWindow(hwnd) : nullptr;
+    m_windowId = window ? vxos::WindowId(window) : 0;
     return DI_OK;
 }
 
@@ -112,9 +112,8 @@ void DInputDevice::SetRelativeMouse(bool on) {
     if (on == m_relative) return;
     // Relative mode needs a real window; an offscreen host or a device without a
     // window just buffers the motion it is given.
-    if (on && (m_windowId == 0 || Host().offscreen || !SDL_WasInit(SDL_INIT_VIDEO))) return;
-    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-    m_relative = on;
+    if (on && (m_windowId == 0 || Host().offscreen)) return;
+    if (vxos::SetRelativeMouse(on)) m_relative = on;
 }
 
 bool DInputDevice::Receiving() const {
@@ -151,14 +150,14 @@ void DInputDevice::PushFront(DWORD ofs, DWORD data, DWORD time) {
     ++m_count;
 }
 
-// Scripted items of the frame being run go ahead of anything SDL delivered; they
+// Scripted items of the frame being run go ahead of anything the system delivered; they
 // are merged once per frame, at the first read.
 void DInputDevice::MergeScripted() {
     const HostState& host = Host();
     if (m_scriptFrame == host.presentCount) return;
     m_scriptFrame = host.presentCount;
     const bool mouse = m_kind == DInputKind::Mouse;
-    const DWORD time = m_count ? At(0).time : SDL_GetTicks();
+    const DWORD time = m_count ? At(0).time : static_cast<DWORD>(vxos::Milliseconds());
     bool merged = false;
     for (auto it = host.scripted.rbegin(); it != host.scripted.rend(); ++it) {
         if (it->frame != host.presentCount || it->mouse != mouse) continue;
@@ -242,63 +241,48 @@ HRESULT DInputDevice::GetDeviceState(DWORD cbData, LPVOID lpvData) {
 
 // ---- Events ---------------------------------------------------------------------------
 
-void DInputDevice::OnKey(const SDL_KeyboardEvent& key) {
-    const DWORD dik = ScancodeToDik(key.keysym.scancode);
-    const bool down = key.type == SDL_KEYDOWN;
+void DInputDevice::OnKey(const vxos::Event& key) {
+    const DWORD dik = key.dik;
+    const bool down = key.down;
     if (dik == 0 || m_keyDown[dik] == down) return;  // auto-repeat is not a change
     m_keyDown[dik] = down;
-    if (Receiving()) PushBack(dik, down ? 0x80 : 0, key.timestamp);
+    if (Receiving()) PushBack(dik, down ? 0x80 : 0, key.time);
 }
 
-void DInputDevice::OnMouseButton(Uint8 button, bool down, DWORD time) {
-    int index;
-    switch (button) {
-        case SDL_BUTTON_LEFT: index = 0; break;
-        case SDL_BUTTON_RIGHT: index = 1; break;
-        case SDL_BUTTON_MIDDLE: index = 2; break;
-        case SDL_BUTTON_X1: index = 3; break;
-        default: return;
-    }
-    if (m_buttonDown[index] == down) return;
+void DInputDevice::OnMouseButton(int index, bool down, DWORD time) {
+    if (index < 0 || index > 3 || m_buttonDown[index] == down) return;
     m_buttonDown[index] = down;
     if (Receiving()) PushBack(DWORD(DIMOFS_BUTTON0 + index), down ? 0x80 : 0, time);
 }
 
-void DInputDevice::OnEvent(const SDL_Event& event) {
-    if (event.type == SDL_WINDOWEVENT) {
-        const bool matches = m_windowId == 0 || event.window.windowID == m_windowId;
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && matches && m_acquired &&
-            (m_cooperation & DISCL_FOREGROUND))
-            m_lost = true;
+void DInputDevice::OnEvent(const vxos::Event& event) {
+    using vxos::Event;
+    if (event.type == Event::FocusLost) {
+        const bool matches = m_windowId == 0 || event.window == m_windowId;
+        if (matches && m_acquired && (m_cooperation & DISCL_FOREGROUND)) m_lost = true;
         return;
     }
     if (m_kind == DInputKind::Keyboard) {
-        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) OnKey(event.key);
+        if (event.type == Event::Key) OnKey(event);
         return;
     }
     switch (event.type) {
-        case SDL_MOUSEMOTION:
+        case Event::MouseMotion:
             if (!Receiving()) return;
-            m_motion[0] += event.motion.xrel;
-            m_motion[1] += event.motion.yrel;
-            if (event.motion.xrel) PushBack(DIMOFS_X, DWORD(LONG(event.motion.xrel)), event.motion.timestamp);
-            if (event.motion.yrel) PushBack(DIMOFS_Y, DWORD(LONG(event.motion.yrel)), event.motion.timestamp);
+            m_motion[0] += event.dx;
+            m_motion[1] += event.dy;
+            if (event.dx) PushBack(DIMOFS_X, DWORD(LONG(event.dx)), event.time);
+            if (event.dy) PushBack(DIMOFS_Y, DWORD(LONG(event.dy)), event.time);
             break;
-        case SDL_MOUSEWHEEL: {
-            if (!Receiving() || event.wheel.y == 0) return;
-            LONG notches = event.wheel.y;
-            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            const LONG z = notches * LONG(kWheelDelta);
+        case Event::MouseWheel: {
+            if (!Receiving() || event.wheel == 0) return;
+            const LONG z = LONG(event.wheel) * LONG(kWheelDelta);
             m_motion[2] += z;
-            PushBack(DIMOFS_Z, DWORD(z), event.wheel.timestamp);
+            PushBack(DIMOFS_Z, DWORD(z), event.time);
             break;
         }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            OnMouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.timestamp);
-            break;
-        default:
-            break;
+        case Event::MouseButton: OnMouseButton(event.button, event.down, event.time); break;
+        default: break;
     }
 }
 

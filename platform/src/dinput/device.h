@@ -1,5 +1,5 @@
-// DirectInput on SDL2 events: the system keyboard and mouse devices, fed by an
-// SDL event watch, read in buffered mode. Shared by the dinput*.cpp files only.
+// DirectInput on the system's events: the system keyboard and mouse devices, fed
+// by an event watch, read in buffered mode. Shared by the dinput*.cpp files only.
 #pragma once
 
 #include <dinput.h>
@@ -33,8 +33,8 @@ public:
     HRESULT SetCooperativeLevel(HWND hwnd, DWORD dwFlags) override;
     HRESULT Poll() override;
 
-    // Every SDL event, as the watch sees it.
-    void OnEvent(const SDL_Event& event);
+    // Every event, as the watch sees it.
+    void OnEvent(const vxos::Event& event);
 
     HANDLE GetNotificationEvent() const { return m_event; }
 
@@ -53,17 +53,17 @@ private:
     void Flush();
     void MergeScripted();
     void SetRelativeMouse(bool on);
-    void OnKey(const SDL_KeyboardEvent& key);
-    void OnMouseButton(Uint8 button, bool down, DWORD time);
+    void OnKey(const vxos::Event& key);
+    void OnMouseButton(int button, bool down, DWORD time);
 
     DInputKind m_kind;
     LPCDIDATAFORMAT m_format = nullptr;
     DWORD m_cooperation = 0;      // DISCL_* flags, 0 until set
-    Uint32 m_windowId = 0;        // SDL window of the cooperative level, 0 if none
+    uint32_t m_windowId = 0;      // window of the cooperative level, 0 if none
     HANDLE m_event = nullptr;     // stored, never signalled (the game polls)
     bool m_acquired = false;
     bool m_lost = false;          // focus lost while acquired: next read reports it
-    bool m_relative = false;      // this device turned SDL relative mouse mode on
+    bool m_relative = false;      // this device turned the relative mouse on
     bool m_overflow = false;      // items were dropped since the last read
     int m_scriptFrame = -1;       // frame whose scripted items are already merged
 
@@ -77,17 +77,14 @@ private:
     LONG m_motion[3] = {};        // mouse movement since the last GetDeviceState
 };
 
-// Device registry and the SDL event watch feeding it (dinput.cpp).
+// Device registry and the event watch feeding it (dinput.cpp).
 void RegisterInputDevice(DInputDevice* device);
 void UnregisterInputDevice(DInputDevice* device);
 // Whether a window counts as the foreground one: a window we have never seen
 // lose focus does (a new window is in front on Windows), as does any window
 // when the host runs offscreen.
-bool InputWindowInForeground(Uint32 windowId);
+bool InputWindowInForeground(uint32_t windowId);
 // Next DirectInput sequence number, shared by all devices.
 DWORD NextInputSequence();
-
-// SDL scancode to DIK code, 0 for keys that have none (dinput/keymap.cpp).
-DWORD ScancodeToDik(int scancode);
 
 }  // namespace vxplat

@@ -1,7 +1,7 @@
-// DirectInput 8 entry points on SDL2: DirectInput8Create, the DirectInput object
-// (device enumeration and creation), the identifiers and the keyboard and mouse
-// data formats, and the SDL event watch that feeds every live device (so input
-// does not depend on who pumps the SDL queue).
+// DirectInput 8 entry points: DirectInput8Create, the DirectInput object (device
+// enumeration and creation), the identifiers and the keyboard and mouse data
+// formats, and the event watch that feeds every live device (so input does not
+// depend on who pumps the system's events).
 #include "com.h"
 #include "dinput/device.h"
 #include "dinput/joystick.h"
@@ -66,28 +66,23 @@ DWORD g_sequence = 0;
 // Focus of the game window as the watch last saw it.
 bool g_focusKnown = false;
 bool g_focused = false;
-Uint32 g_focusWindow = 0;
+uint32_t g_focusWindow = 0;
 
-int SDLCALL WatchEvents(void*, SDL_Event* event) {
-    if (event->type == SDL_WINDOWEVENT) {
-        if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-            event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            g_focusKnown = true;
-            g_focused = event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            g_focusWindow = event->window.windowID;
-        }
+void OnEvent(const vxos::Event& event) {
+    if (event.type == vxos::Event::FocusGained || event.type == vxos::Event::FocusLost) {
+        g_focusKnown = true;
+        g_focused = event.type == vxos::Event::FocusGained;
+        g_focusWindow = event.window;
     }
     for (DInputDevice* device : g_devices)
-        if (device) device->OnEvent(*event);
-    OnControllerEvent(*event);
-    return 0;
+        if (device) device->OnEvent(event);
+    OnControllerEvent(event);
 }
 
 void EnsureWatch() {
     static bool watching = false;
     if (watching) return;
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    SDL_AddEventWatch(WatchEvents, nullptr);
+    vxos::WatchEvents(OnEvent);
     watching = true;
 }
 
@@ -122,14 +117,14 @@ public:
             *device = new DInputDevice(DInputKind::Keyboard);
         else if (IsEqualGUID(rguid, GUID_SysMouse))
             *device = new DInputDevice(DInputKind::Mouse);
-        else if (SDL_GameController* pad = OpenController(rguid))
+        else if (vxos::Pad* pad = OpenController(rguid))
             *device = new DInputJoystick(pad);
         else
             return DIERR_DEVICENOTREG;
         return DI_OK;
     }
 
-    // The system mouse and keyboard, then the game controllers in SDL's order. All
+    // The system mouse and keyboard, then the game controllers in the system's order. All
     // are attached; none has force feedback.
     HRESULT EnumDevices(DWORD devType, LPDIENUMDEVICESCALLBACKA callback, LPVOID ref, DWORD flags) override {
         if (!callback) return DIERR_INVALIDPARAM;
@@ -150,8 +145,8 @@ public:
         }
         if (!TypeWanted(devType, DI8DEVTYPE_GAMEPAD, DI8DEVCLASS_GAMECTRL) || !EnsureControllers()) return DI_OK;
         SyncScriptedPad();
-        SDL_GameControllerUpdate();  // notice what was plugged in or removed since
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        vxos::UpdatePads();  // notice what was plugged in or removed since
+        for (int i = 0; i < vxos::PadSlots(); ++i) {
             if (!ControllerVisible(i)) continue;
             DescribeController(i, instance);
             if (callback(&instance, ref) == DIENUM_STOP) break;
@@ -160,10 +155,10 @@ public:
     }
 
 private:
-    static SDL_GameController* OpenController(REFGUID guid) {
+    static vxos::Pad* OpenController(REFGUID guid) {
         if (!EnsureControllers()) return nullptr;
         const int index = ControllerFromGuid(guid);
-        return index < 0 ? nullptr : SDL_GameControllerOpen(index);
+        return index < 0 ? nullptr : vxos::OpenPad(index);
     }
 
 };
@@ -184,7 +179,7 @@ void UnregisterInputDevice(DInputDevice* device) {
         if (slot == device) slot = nullptr;
 }
 
-bool InputWindowInForeground(Uint32 windowId) {
+bool InputWindowInForeground(uint32_t windowId) {
     if (Host().offscreen || !g_focusKnown) return true;
     if (windowId != 0 && windowId != g_focusWindow) return false;
     return g_focused;

@@ -1,5 +1,4 @@
-// One game controller as a DirectInput joystick: the pad's state read from SDL on
-// demand (the device needs no polling) and laid out as DirectInput shows an
+// One game controller as a DirectInput joystick: the pad's state read on demand (the device needs no polling) and laid out as DirectInput shows an
 // Xbox-compatible pad (padlayout.cpp).
 #include "dinput/joystick.h"
 
@@ -7,19 +6,12 @@
 
 namespace vxplat {
 
-// The pad's controls are numbered as SDL numbers them.
-static_assert(int(vxhost::PadLeftX) == int(SDL_CONTROLLER_AXIS_LEFTX) &&
-                  int(vxhost::PadRightTrigger) == int(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
-              "pad axes numbered as SDL's");
-static_assert(int(vxhost::PadStart) == int(SDL_CONTROLLER_BUTTON_START) &&
-                  int(vxhost::PadDpadRight) == int(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
-              "pad buttons numbered as SDL's");
+static_assert(vxhost::PadRightTrigger + 1 == vxos::kPadAxes && vxhost::PadDpadRight + 1 == vxos::kPadButtons,
+              "the pad's controls numbered alike");
 
-DInputJoystick::DInputJoystick(SDL_GameController* pad) : m_pad(pad) {}
+DInputJoystick::DInputJoystick(vxos::Pad* pad) : m_pad(pad) {}
 
-DInputJoystick::~DInputJoystick() {
-    if (m_pad && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerClose(m_pad);
-}
+DInputJoystick::~DInputJoystick() { vxos::ClosePad(m_pad); }
 
 HRESULT DInputJoystick::QueryInterface(REFIID, void** ppvObject) {
     if (ppvObject) *ppvObject = nullptr;
@@ -64,8 +56,8 @@ HRESULT DInputJoystick::SetCooperativeLevel(HWND hwnd, DWORD dwFlags) {
         return DIERR_INVALIDPARAM;
     if (m_acquired) return DIERR_ACQUIRED;
     m_cooperation = dwFlags;
-    SDL_Window* window = hwnd ? WindowFromHwnd(hwnd) : nullptr;
-    m_windowId = window ? SDL_GetWindowID(window) : 0;
+    vxos::Window* window = hwnd ? OsWindow(hwnd) : nullptr;
+    m_windowId = window ? vxos::WindowId(window) : 0;
     return DI_OK;
 }
 
@@ -78,8 +70,8 @@ HRESULT DInputJoystick::SetEventNotification(HANDLE hEvent) {
 HRESULT DInputJoystick::Acquire() {
     if (!m_format) return DIERR_INVALIDPARAM;
     SyncScriptedPad();
-    SDL_GameControllerUpdate();
-    if (!SDL_GameControllerGetAttached(m_pad)) return DIERR_UNPLUGGED;
+    vxos::UpdatePads();
+    if (!vxos::PadAttached(m_pad)) return DIERR_UNPLUGGED;
     if (m_acquired) return DI_NOEFFECT;
     if ((m_cooperation & DISCL_FOREGROUND) && !InputWindowInForeground(m_windowId)) return DIERR_OTHERAPPHASPRIO;
     m_acquired = true;
@@ -96,9 +88,9 @@ HRESULT DInputJoystick::Unacquire() {
 
 bool DInputJoystick::Refresh() {
     SyncScriptedPad();
-    SDL_GameControllerUpdate();
+    vxos::UpdatePads();
     const bool foregroundLost = (m_cooperation & DISCL_FOREGROUND) && !InputWindowInForeground(m_windowId);
-    if (!SDL_GameControllerGetAttached(m_pad) || foregroundLost) {
+    if (!vxos::PadAttached(m_pad) || foregroundLost) {
         m_acquired = false;  // the loss is reported once; after it the device is simply not acquired
         return false;
     }
@@ -108,15 +100,13 @@ bool DInputJoystick::Refresh() {
 HRESULT DInputJoystick::Poll() {
     if (!m_acquired) return DIERR_NOTACQUIRED;
     if (!Refresh()) return DIERR_INPUTLOST;
-    return DI_NOEFFECT;  // the state is read from SDL when asked for
+    return DI_NOEFFECT;  // the state is read when asked for
 }
 
 PadControls DInputJoystick::Controls() const {
     PadControls pad;
-    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
-        pad.axes[a] = AxisPosition(a, SDL_GameControllerGetAxis(m_pad, static_cast<SDL_GameControllerAxis>(a)));
-    for (int b = 0; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b)
-        pad.buttons[b] = SDL_GameControllerGetButton(m_pad, static_cast<SDL_GameControllerButton>(b)) != 0;
+    for (int a = 0; a < vxos::kPadAxes; ++a) pad.axes[a] = AxisPosition(a, vxos::PadAxis(m_pad, a));
+    for (int b = 0; b < vxos::kPadButtons; ++b) pad.buttons[b] = vxos::PadButton(m_pad, b);
     return pad;
 }
 

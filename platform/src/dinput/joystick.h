@@ -1,5 +1,5 @@
-// DirectInput game controllers on SDL2: an SDL game controller (standard layout)
-// seen as the DirectInput joystick of an Xbox-compatible pad. Shared by the
+// DirectInput game controllers: a game controller of the standard layout seen as
+// the DirectInput joystick of an Xbox-compatible pad. Shared by the
 // dinput*.cpp files and the scripted pad of the automation seam.
 #pragma once
 
@@ -13,7 +13,7 @@ namespace vxplat {
 
 class DInputJoystick final : public Counted<IDirectInputDevice8A> {
 public:
-    explicit DInputJoystick(SDL_GameController* pad);
+    explicit DInputJoystick(vxos::Pad* pad);
     ~DInputJoystick();
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
@@ -31,32 +31,32 @@ public:
     HRESULT Poll() override;
 
 private:
-    // Brings SDL's view of the pad up to date; false (and no longer acquired) when
+    // Brings the view of the pad up to date; false (and no longer acquired) when
     // the pad went away or a foreground device lost the foreground.
     bool Refresh();
-    // The pad's controls as SDL reports them now.
+    // The pad's controls as reported now.
     PadControls Controls() const;
 
-    SDL_GameController* m_pad;
+    vxos::Pad* m_pad;
     LPCDIDATAFORMAT m_format = nullptr;
     DWORD m_cooperation = 0;   // DISCL_* flags, 0 until set
-    Uint32 m_windowId = 0;     // SDL window of the cooperative level, 0 if none
+    uint32_t m_windowId = 0;   // window of the cooperative level, 0 if none
     HANDLE m_event = nullptr;  // stored, never signalled
     bool m_acquired = false;
     JoystickAxes m_axes;
 };
 
-// SDL's game controller support, started on first use with background input
+// Game controller support, started on first use with background input
 // allowed (the cooperative level decides about the foreground). False if it fails.
 bool EnsureControllers();
-// Whether SDL device `index` is a game controller DirectInput shows.
+// Whether controller slot `index` holds a game controller DirectInput shows.
 bool ControllerVisible(int index);
 // The DirectInput description of controller `index`.
 void DescribeController(int index, DIDEVICEINSTANCEA& instance);
-// The SDL device index of the controller with this instance GUID, or -1.
+// The slot of the controller with this instance GUID, or -1.
 int ControllerFromGuid(REFGUID guid);
 // A controller was plugged in or removed: every window gets WM_DEVICECHANGE, as
 // Windows broadcasts it.
-void OnControllerEvent(const SDL_Event& event);
+void OnControllerEvent(const vxos::Event& event);
 
 }  // namespace vxplat

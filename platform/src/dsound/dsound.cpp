@@ -1,4 +1,4 @@
-// DirectSound 8 entry point and device object on SDL2 audio: DirectSoundCreate8,
+// DirectSound 8 entry point and device object on the system's sound output: DirectSoundCreate8,
 // the interface identifiers, buffer creation and duplication.
 //
 // One output serves every DirectSound object: it opens with the first and closes

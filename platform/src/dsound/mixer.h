@@ -1,5 +1,5 @@
 // The software mixer behind our DirectSound: every secondary buffer is a voice, and
-// the output (SDL's audio callback, or the host's fixed clock) pulls the sum of the
+// the output (the system's sound output, or the host's fixed clock) pulls the sum of the
 // playing voices at kMixRate, stereo 16-bit. Shared by the dsound/*.cpp files and,
 // with the buffers (buffer.h), by the Windows replay, which mixes on its fixed clock
 // with the same arithmetic: nothing here stands on SDL.

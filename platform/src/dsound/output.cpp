@@ -1,10 +1,6 @@
-// Where the mix goes: SDL's audio device, pulled by its callback on the audio
-// thread, or the host's sink, one frame's share at every Present on the fixed clock.
-#include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
+// Where the mix goes: the system's sound output, which pulls it (perhaps on a
+// thread of its own), or the host's sink, one frame's share at every Present on
+// the fixed clock.
 #include <vector>
 
 #include "dsound/mixer.h"
@@ -14,60 +10,25 @@ namespace vxplat {
 
 namespace {
 
-SDL_AudioDeviceID g_device = 0;  // 0 with fixed-clock sound
-
-void SDLCALL PullSound(void*, Uint8* stream, int bytes) {
-    MixSound(reinterpret_cast<int16_t*>(stream), bytes / 4);
-}
-
-// Runs `open` with stderr pointed at /dev/null: without a sound card, ALSA prints a
-// dozen lines of its own while SDL probes it. The caller reports the outcome in one.
-template <class Open> bool Quietly(Open open) {
-    std::fflush(stderr);
-    int saved = dup(2), null = ::open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null >= 0) dup2(null, 2);
-    bool ok = open();
-    if (saved >= 0 && null >= 0) dup2(saved, 2);
-    if (null >= 0) close(null);
-    if (saved >= 0) close(saved);
-    return ok;
-}
-
-bool OpenDevice() {
-    return Quietly([] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        SDL_AudioSpec want = {};
-        want.freq = kMixRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;  // about 23 ms of latency
-        want.callback = PullSound;
-        SDL_AudioSpec have;
-        g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if the device differs
-        if (g_device == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-        SDL_PauseAudioDevice(g_device, 0);
-        return true;
-    });
-}
+bool g_device = false;  // false with fixed-clock sound
 
 }  // namespace
 
 bool AcquireSoundOutput() {
     HostState& host = Host();
     if (host.noSoundDevice) return false;
-    if (!MixOpen() && !host.fixedClockSound && !OpenDevice()) return false;
+    if (!MixOpen() && !host.fixedClockSound) {
+        if (!vxos::OpenSound(kMixRate, MixSound)) return false;
+        g_device = true;
+    }
     OpenMix();
     return true;
 }
 
 void ReleaseSoundOutput() {
-    if (!CloseMix() || g_device == 0) return;
-    SDL_CloseAudioDevice(g_device);  // waits for a callback under way
-    g_device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!CloseMix() || !g_device) return;
+    vxos::CloseSound();  // waits for a pull under way
+    g_device = false;
 }
 
 void MixFixedClockFrame() {

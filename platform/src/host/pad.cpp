@@ -1,6 +1,5 @@
-// The scripted game controller of the automation seam: an SDL virtual joystick of
-// the game-controller type, plugged, moved and unplugged at the frames a host asked
-// for. Everything downstream (device events, the mapping, DirectInput) is the path
+// The scripted game controller of the automation seam: a virtual game controller
+// (os.h), plugged, moved and unplugged at the frames a host asked for. Everything downstream (device events, the mapping, DirectInput) is the path
 // a real pad takes.
 #include "dinput/joystick.h"
 #include "internal.h"
@@ -13,11 +12,11 @@ namespace vxplat {
 
 namespace {
 
-// The pad's controls as the script left them, in SDL's numbering.
+// The pad's controls as the script left them.
 struct VirtualPad {
-    SDL_Joystick* joystick = nullptr;  // our handle while plugged, to set its state
-    double axes[SDL_CONTROLLER_AXIS_MAX] = {};
-    bool buttons[SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1] = {};
+    vxos::VirtualPad* plugged = nullptr;  // while plugged
+    double axes[vxos::kPadAxes] = {};
+    bool buttons[vxos::kPadButtons] = {};
 };
 
 VirtualPad& Pad() {
@@ -26,39 +25,22 @@ VirtualPad& Pad() {
 }
 
 void Push(VirtualPad& pad) {
-    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) SDL_JoystickSetVirtualAxis(pad.joystick, a, VirtualAxisValue(a, pad.axes[a]));
-    for (int b = 0; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b)
-        SDL_JoystickSetVirtualButton(pad.joystick, b, pad.buttons[b] ? 1 : 0);
+    int16_t axes[vxos::kPadAxes];
+    for (int a = 0; a < vxos::kPadAxes; ++a) axes[a] = VirtualAxisValue(a, pad.axes[a]);
+    vxos::SetVirtualPad(pad.plugged, axes, pad.buttons);
 }
 
 void Plug(VirtualPad& pad) {
-    if (pad.joystick || !EnsureControllers()) return;
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
-    desc.axis_mask = (1u << desc.naxes) - 1;     // axis i is controller axis i
-    desc.button_mask = (1u << desc.nbuttons) - 1;
-    desc.name = "Varnex scripted pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index < 0) {
-        std::fprintf(stderr, "scripted pad: %s\n", SDL_GetError());
-        return;
-    }
-    pad.joystick = SDL_JoystickOpen(index);
+    if (pad.plugged || !EnsureControllers()) return;
+    pad.plugged = vxos::PlugVirtualPad("Varnex scripted pad");
     // Set before anything reads it: a new virtual axis starts at 0, a half-pressed trigger.
-    if (pad.joystick) Push(pad);
+    if (pad.plugged) Push(pad);
 }
 
 void Unplug(VirtualPad& pad) {
-    if (!pad.joystick) return;
-    const SDL_JoystickID id = SDL_JoystickInstanceID(pad.joystick);
-    SDL_JoystickClose(pad.joystick);
-    pad.joystick = nullptr;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    if (!pad.plugged) return;
+    vxos::UnplugVirtualPad(pad.plugged);
+    pad.plugged = nullptr;
 }
 
 void Apply(VirtualPad& pad, const HostState::PadChange& change) {
@@ -68,7 +50,7 @@ void Apply(VirtualPad& pad, const HostState::PadChange& change) {
         case HostState::PadChange::Axis: pad.axes[change.control] = change.value; break;
         case HostState::PadChange::Button: pad.buttons[change.control] = change.value != 0; break;
     }
-    if (pad.joystick) Push(pad);
+    if (pad.plugged) Push(pad);
 }
 
 void Schedule(const HostState::PadChange& change) {

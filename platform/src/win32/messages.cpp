@@ -1,6 +1,6 @@
 // The message queue: posted messages first-in first-out, then WM_QUIT once
-// PostQuitMessage was called. Each peek pumps SDL's events and turns a window's
-// close request into WM_CLOSE.
+// PostQuitMessage was called. Each peek pumps the system's events and turns a
+// window's close request into WM_CLOSE.
 #include "win32/window.h"
 
 #include <deque>
@@ -31,18 +31,19 @@ bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
     return (first == 0 && last == 0) || (m.message >= first && m.message <= last);
 }
 
-void PumpSdlEvents() {
-    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
-    SyncScriptedPad();  // a pad scripted to come or go now is announced with this pump
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {  // DirectInput sees key and mouse events through its own watch
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            if (Window* w = LiveWindowFromSdlId(e.window.windowID))
-                PostMessageA(reinterpret_cast<HWND>(w), WM_CLOSE, 0, 0);
-        } else if (e.type == SDL_QUIT) {
-            PostCloseToAllWindows();  // Ctrl-C or a session ending: close like the close box
-        }
+// DirectInput sees key and mouse events through its own watch.
+void OnEvent(const vxos::Event& e) {
+    if (e.type == vxos::Event::CloseRequest) {
+        if (Window* w = LiveWindowFromOsId(e.window)) PostMessageA(reinterpret_cast<HWND>(w), WM_CLOSE, 0, 0);
+    } else if (e.type == vxos::Event::Quit) {
+        PostCloseToAllWindows();  // Ctrl-C or a session ending: close like the close box
     }
+}
+
+void PumpEvents() {
+    if (!vxos::EventsStarted()) return;
+    SyncScriptedPad();  // a pad scripted to come or go now is announced with this pump
+    vxos::PumpEvents(OnEvent);
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ extern "C" {
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove) {
     if (!msg) return FALSE;
-    vxplat::PumpSdlEvents();
+    vxplat::PumpEvents();
     vxplat::Queue& q = vxplat::TheQueue();
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!vxplat::Matches(*it, hwnd, first, last)) continue;
@@ -65,7 +66,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remov
         *msg = MSG{};
         msg->message = WM_QUIT;
         msg->wParam = static_cast<WPARAM>(q.quitCode);
-        msg->time = static_cast<DWORD>(SDL_GetTicks64());
+        msg->time = static_cast<DWORD>(vxos::Milliseconds());
         if (remove & PM_REMOVE) q.quitPending = false;
         return TRUE;
     }
@@ -94,7 +95,7 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = static_cast<DWORD>(SDL_GetTicks64());
+    m.time = static_cast<DWORD>(vxos::Milliseconds());
     vxplat::TheQueue().posted.push_back(m);
     return TRUE;
 }

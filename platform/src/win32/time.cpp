@@ -1,4 +1,4 @@
-// The high-resolution counter and the millisecond timer on SDL's clocks, and the
+// The high-resolution counter and the millisecond timer on the system's clocks, and the
 // host's fixed clock (win32/fixedclock.cpp). Only the main loop may read the counter
 // while the fixed clock runs.
 #include "internal.h"
@@ -21,7 +21,7 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     if (Clock().Use(vxplat::Host().fixedStep))
         frequency->QuadPart = Clock().Frequency();
     else
-        frequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
+        frequency->QuadPart = static_cast<LONGLONG>(vxos::CounterFrequency());
     return TRUE;
 }
 
@@ -30,14 +30,14 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (Clock().Use(vxplat::Host().fixedStep))
         count->QuadPart = Clock().Read();
     else
-        count->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceCounter());
+        count->QuadPart = static_cast<LONGLONG>(vxos::Counter());
     return TRUE;
 }
 
 DWORD WINAPI timeGetTime(void) {
-    return static_cast<DWORD>(SDL_GetTicks64());  // wraps after 49.7 days, as on Windows
+    return static_cast<DWORD>(vxos::Milliseconds());  // wraps after 49.7 days, as on Windows
 }
 
-void WINAPI Sleep(DWORD milliseconds) { SDL_Delay(milliseconds); }
+void WINAPI Sleep(DWORD milliseconds) { vxos::Sleep(milliseconds); }
 
 }  // extern "C"

@@ -1,5 +1,5 @@
-// Window classes and windows on SDL2: one SDL window (with SDL_WINDOW_OPENGL, for
-// the device's GL context) per Win32 window; the size asked for is the client area.
+// Window classes and windows: one system window (ready for the device's GL context)
+// per Win32 window; the size asked for is the client area.
 #include "win32/window.h"
 
 #include <strings.h>
@@ -43,15 +43,6 @@ Window* AnyWindow(HWND hwnd) {
     return nullptr;
 }
 
-// At exit: free the SDL windows (the device has released its context by then) and SDL.
-void ShutdownVideo() {
-    for (auto& w : Windows()) {
-        if (w->sdl) SDL_DestroyWindow(w->sdl);
-        w->sdl = nullptr;
-    }
-    SDL_Quit();
-}
-
 const int kDefaultWidth = 800;   // CW_USEDEFAULT client size, pixels
 const int kDefaultHeight = 600;
 
@@ -61,32 +52,16 @@ SystemObject g_icon, g_cursor, g_stock[20];
 
 }  // namespace
 
-bool EnsureVideo() {
-    static int state = 0;  // 0 not tried yet, 1 running, -1 failed
-    if (state != 0) return state > 0;
-    // A driver named in SDL_VIDEODRIVER still wins, so that a hidden-window run can be
-    // traced on X11 (apitrace sees GLX, not the offscreen driver's EGL).
-    if (Host().offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_DEFAULT);
-    // Closing a window is the game's decision (WM_CLOSE), not SDL's.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "video: %s\n", SDL_GetError());
-        state = -1;
-        return false;
-    }
-    std::atexit(ShutdownVideo);
-    state = 1;
-    return true;
-}
+bool EnsureVideo() { return vxos::StartVideo(Host().offscreen); }
 
 Window* LiveWindow(HWND hwnd) {
     Window* w = AnyWindow(hwnd);
     return w && !w->destroyed ? w : nullptr;
 }
 
-Window* LiveWindowFromSdlId(Uint32 id) {
+Window* LiveWindowFromOsId(uint32_t id) {
     for (auto& w : Windows())
-        if (w->sdl && w->sdlId == id && !w->destroyed) return w.get();
+        if (w->os && w->osId == id && !w->destroyed) return w.get();
     return nullptr;
 }
 
@@ -97,9 +72,9 @@ void PostToAllWindows(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PostCloseToAllWindows() { PostToAllWindows(WM_CLOSE, 0, 0); }
 
-SDL_Window* WindowFromHwnd(HWND hwnd) {
-    Window* w = AnyWindow(hwnd);  // destroyed windows keep their SDL window
-    return w ? w->sdl : nullptr;
+vxos::Window* OsWindow(HWND hwnd) {
+    Window* w = AnyWindow(hwnd);  // destroyed windows keep theirs
+    return w ? w->os : nullptr;
 }
 
 void ClientSize(HWND hwnd, int* width, int* height) {
@@ -107,7 +82,7 @@ void ClientSize(HWND hwnd, int* width, int* height) {
     if (Window* win = AnyWindow(hwnd)) {
         w = win->width;
         h = win->height;
-        if (win->sdl) SDL_GL_GetDrawableSize(win->sdl, &w, &h);
+        if (win->os) vxos::DrawableSize(win->os, &w, &h);
     }
     if (width) *width = w;
     if (height) *height = h;
@@ -140,18 +115,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     win->height = height == CW_USEDEFAULT || height <= 0 ? vxplat::kDefaultHeight : height;
 
     if (vxplat::EnsureVideo()) {
-        bool offscreen = vxplat::Host().offscreen;
-        Uint32 flags = SDL_WINDOW_OPENGL;
-        if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-        flags |= (style & WS_VISIBLE) && !offscreen ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-        int sx = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
-        int sy = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
+        const bool shown = (style & WS_VISIBLE) && !vxplat::Host().offscreen;
         std::string title = vxplat::Cp1252ToUtf8(windowName ? windowName : "");
-        win->sdl = SDL_CreateWindow(title.c_str(), sx, sy, win->width, win->height, flags);
-        if (win->sdl)
-            win->sdlId = SDL_GetWindowID(win->sdl);
-        else
-            std::fprintf(stderr, "CreateWindowExA: %s\n", SDL_GetError());
+        win->os = vxos::CreateWindow(title.c_str(), x == CW_USEDEFAULT ? vxos::kAnyPosition : x, y, win->width,
+                                     win->height, (style & WS_THICKFRAME) != 0, shown);
+        if (win->os) win->osId = vxos::WindowId(win->os);
     }
 
     HWND hwnd = reinterpret_cast<HWND>(win.get());
@@ -184,18 +152,18 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     w->destroying = true;
     w->proc(hwnd, WM_DESTROY, 0, 0);  // still a valid window while it handles this
     w->destroyed = true;
-    if (w->sdl) SDL_HideWindow(w->sdl);
+    if (w->os) vxos::ShowWindow(w->os, false);
     return TRUE;
 }
 
 BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow) {
     Window* w = vxplat::LiveWindow(hwnd);
-    if (!w || !w->sdl) return FALSE;
-    BOOL wasVisible = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
+    if (!w || !w->os) return FALSE;
+    BOOL wasVisible = vxos::WindowShown(w->os) ? TRUE : FALSE;
     if (cmdShow == SW_HIDE)
-        SDL_HideWindow(w->sdl);
+        vxos::ShowWindow(w->os, false);
     else if (!vxplat::Host().offscreen)
-        SDL_ShowWindow(w->sdl);
+        vxos::ShowWindow(w->os, true);
     return wasVisible;
 }
 
@@ -219,9 +187,8 @@ HWND WINAPI GetForegroundWindow(void) {
             if (!(*it)->destroyed) return reinterpret_cast<HWND>(it->get());
         return nullptr;
     }
-    SDL_Window* focused = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr;
-    Window* w = focused ? vxplat::LiveWindowFromSdlId(SDL_GetWindowID(focused)) : nullptr;
-    return reinterpret_cast<HWND>(w);
+    const uint32_t focused = vxos::FocusedWindow();
+    return reinterpret_cast<HWND>(focused ? vxplat::LiveWindowFromOsId(focused) : nullptr);
 }
 
 HICON WINAPI LoadIconA(HINSTANCE, LPCSTR) { return reinterpret_cast<HICON>(&vxplat::g_icon); }

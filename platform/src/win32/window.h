@@ -8,11 +8,11 @@
 namespace vxplat {
 
 // What a window handle points to. Records live until process exit so that a stale
-// handle never dangles; a destroyed window keeps its (hidden) SDL window for the GL
-// context the device made on it.
+// handle never dangles; a destroyed window keeps its (hidden) system window for the
+// GL context the device made on it.
 struct Window {
-    SDL_Window* sdl = nullptr;   // null when no video driver could start
-    Uint32 sdlId = 0;            // SDL window id, to route SDL events
+    vxos::Window* os = nullptr;  // null when no video could start
+    uint32_t osId = 0;           // its id in events
     WNDPROC proc = nullptr;      // the class's window procedure
     std::string className;
     DWORD style = 0;             // WS_ flags, as created or set since
@@ -24,9 +24,9 @@ struct Window {
 
 // The live (not destroyed) window behind a handle, or null.
 Window* LiveWindow(HWND hwnd);
-// The live window with this SDL id, or null.
-Window* LiveWindowFromSdlId(Uint32 id);
-// Posts WM_CLOSE to every live window (an SDL quit request, e.g. Ctrl-C).
+// The live window with this id in events, or null.
+Window* LiveWindowFromOsId(uint32_t id);
+// Posts WM_CLOSE to every live window (a quit request, e.g. Ctrl-C).
 void PostCloseToAllWindows();
 
 }  // namespace vxplat

@@ -1,9 +1,11 @@
 // SDL scancodes (USB HID usages) to DirectInput key codes (scan code set 1,
 // extended keys with bit 0x80). Keys DirectInput names are given their DIK code;
 // F16 to F24, which it does not name, get their set 1 scan codes.
-#include "dinput/device.h"
+#include <dinput.h>
 
-namespace vxplat {
+#include "os/sdl/sdl.h"
+
+namespace vxos {
 
 namespace {
 
@@ -85,10 +87,10 @@ struct KeyTable {
 
 }  // namespace
 
-DWORD ScancodeToDik(int scancode) {
+uint8_t ScancodeToDik(int scancode) {
     static const KeyTable table;
     if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return 0;
     return table.dik[scancode];
 }
 
-}  // namespace vxplat
+}  // namespace vxos
