@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "FakeDevice.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct Loaded {
 std::string TestFile(const char* name) { return std::string(VARNEX_TESTDATA) + "/x/" + name; }
 
 TEST(D3DXLoadMeshFromX, FilesFromOtherTools) {
+    VXTEST_NEEDS_TESTDATA();
     struct Case {
         const char* file;
         DWORD vertices, faces, materials, fvf;
@@ -86,6 +88,7 @@ TEST(D3DXLoadMeshFromX, FilesFromOtherTools) {
 // The frames of the car scale it by 3; its normals stay unit length. Vertex
 // colours and texture coordinates reach the vertex buffer in FVF order.
 TEST(D3DXLoadMeshFromX, VertexBufferLayout) {
+    VXTEST_NEEDS_TESTDATA();
     Loaded car(TestFile("car_five_meshes.x"));
     ASSERT_EQ(car.hr, S_OK);
     float* v = nullptr;
@@ -121,8 +124,8 @@ TEST(D3DXLoadMeshFromX, FailuresReportOneLineAndCreateNothing) {
         std::string file;
     } cases[] = {
         {"missing file", "objets/none.x"},
-        {"a folder", VARNEX_TESTDATA},
-        {"not a .x file", std::string(VARNEX_TESTDATA) + "/jpeg/baseline_420.jpg"},
+        {"a folder", VARNEX_ASSETS},
+        {"not a .x file", std::string(VARNEX_ASSETS) + "/textures/asphalt.jpg"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
@@ -137,6 +140,7 @@ TEST(D3DXLoadMeshFromX, FailuresReportOneLineAndCreateNothing) {
 }
 
 TEST(D3DXLoadMeshFromX, IndexWidthFollowsTheOptions) {
+    VXTEST_NEEDS_TESTDATA();
     Loaded narrow(TestFile("cube_text.x"));
     Loaded wide(TestFile("cube_text.x"), D3DXMESH_SYSTEMMEM | D3DXMESH_32BIT);
     ASSERT_EQ(narrow.hr, S_OK);
@@ -158,6 +162,7 @@ TEST(D3DXLoadMeshFromX, IndexWidthFollowsTheOptions) {
 // loaded for system memory or the managed pool survives a device reset, one loaded
 // with no pool option sits in the default pool and must be released before it.
 TEST(D3DXLoadMeshFromX, BufferPoolAndUsageFollowTheOptions) {
+    VXTEST_NEEDS_TESTDATA();
     struct Case {
         DWORD options;
         D3DPOOL vbPool, ibPool;

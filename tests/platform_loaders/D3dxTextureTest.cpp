@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "FakeDevice.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ struct Created {
 };
 
 TEST(D3DXCreateTextureFromFile, FormatsSizesAndMipChains) {
+    VXTEST_NEEDS_TESTDATA();
     struct Case {
         std::string file;
         D3DFORMAT format;
@@ -78,6 +80,7 @@ TEST(D3DXCreateTextureFromFile, FormatsSizesAndMipChains) {
 
 // Level contents equal the file's bytes, row by row at the device's pitch.
 TEST(D3DXCreateTextureFromFile, LevelsHoldTheFilesData) {
+    VXTEST_NEEDS_TESTDATA();
     struct Case {
         const char* file;
         UINT level;
@@ -113,6 +116,7 @@ TEST(D3DXCreateTextureFromFile, LevelsHoldTheFilesData) {
 }
 
 TEST(D3DXCreateTextureFromFile, FallsBackTo32BitPixelsWhenTheDeviceLacksAFormat) {
+    VXTEST_NEEDS_TESTDATA();
     Created t(Dds("R5G6B5.dds"), true);
     ASSERT_EQ(t.hr, S_OK);
     EXPECT_EQ(t.Fake()->format, D3DFMT_A8R8G8B8);
@@ -122,9 +126,22 @@ TEST(D3DXCreateTextureFromFile, FallsBackTo32BitPixelsWhenTheDeviceLacksAFormat)
     EXPECT_EQ(dxt.Fake()->levels.size(), 9u);
 }
 
+// A 256 x 256 DXT1 DDS with its whole mip chain (9 levels), every block grey.
+std::vector<uint8_t> Dxt1WithMips() {
+    const uint32_t header[32] = {0x20534444, 124, 0xA1007, 256, 256, 32768, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 32, 0x4, 0x31545844, 0, 0, 0, 0, 0, 0x401008, 0, 0, 0, 0};
+    std::vector<uint8_t> dds(sizeof header);
+    std::memcpy(dds.data(), header, sizeof header);
+    for (uint32_t side = 256; side >= 1; side /= 2) {
+        const uint32_t blocks = ((side + 3) / 4) * ((side + 3) / 4);
+        for (uint32_t b = 0; b < blocks; ++b) dds.insert(dds.end(), {0x10, 0x84, 0x10, 0x84, 0, 0, 0, 0});
+    }
+    return dds;
+}
+
 // Broken files: a failure code, one line on stderr naming the file, no texture.
 TEST(D3DXCreateTextureFromFile, BrokenFilesFailCleanly) {
-    std::vector<uint8_t> dds = ReadFile(Dds("DXT1_mipmap.dds"));
+    const std::vector<uint8_t> dds = Dxt1WithMips();
     auto patched = [&](size_t offset, uint32_t value) {
         std::vector<uint8_t> d = dds;
         std::memcpy(&d[offset], &value, 4);
@@ -150,6 +167,16 @@ TEST(D3DXCreateTextureFromFile, BrokenFilesFailCleanly) {
         {"BMP header only", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0}},
     };
     const std::string path = testing::TempDir() + "broken_texture.dds";
+    {
+        // The file the cases break loads when whole.
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(dds.data(), 1, dds.size(), f);
+        std::fclose(f);
+        Created whole(path);
+        ASSERT_EQ(whole.hr, S_OK) << whole.stderrText;
+        EXPECT_EQ(whole.Fake()->levels.size(), 9u);
+    }
     for (const Case& c : cases) {
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -164,12 +191,21 @@ TEST(D3DXCreateTextureFromFile, BrokenFilesFailCleanly) {
     }
     std::remove(path.c_str());
 
-    for (const std::string& file : {Jpeg("truncated.jpg"), std::string("textures/missing.dds")}) {
+    // A JPEG cut short is found out while it is decoded into its texture.
+    const std::vector<uint8_t> jpeg = ReadFile(std::string(VARNEX_ASSETS) + "/textures/asphalt.jpg");
+    ASSERT_GT(jpeg.size(), 1000u);
+    const std::string cutJpeg = testing::TempDir() + "cut_texture.jpg";
+    FILE* f = std::fopen(cutJpeg.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(jpeg.data(), 1, jpeg.size() / 2, f);
+    std::fclose(f);
+    for (const std::string& file : {cutJpeg, std::string("textures/missing.dds")}) {
         Created t(file);
         EXPECT_TRUE(FAILED(t.hr)) << file;
         EXPECT_EQ(t.texture, nullptr);
         EXPECT_NE(t.stderrText.find(file), std::string::npos);
     }
+    std::remove(cutJpeg.c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "image/image.h"
 #include "paths.h"
 #include "platform_device/DeviceFixture.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ protected:
 };
 
 TEST_F(LoadersOnDevice, TexturesDrawTheirTexels) {
+    VXTEST_NEEDS_TESTDATA();
     const char* files[] = {"dds/DXT1_mipmap.dds", "dds/DXT3_mipmap.dds", "dds/DXT5_mipmap.dds", "dds/A8R8G8B8.dds",
                            "dds/X8R8G8B8.dds",    "dds/R5G6B5.dds",      "dds/A1R5G5B5.dds",    "dds/A4R4G4B4.dds",
                            "dds/dxt1_alpha_128x64.dds", "jpeg/baseline_420.jpg"};
@@ -56,6 +58,7 @@ TEST_F(LoadersOnDevice, TexturesDrawTheirTexels) {
 }
 
 TEST_F(LoadersOnDevice, MeshDrawsItsSubsets) {
+    VXTEST_NEEDS_TESTDATA();
     ID3DXMesh* mesh = nullptr;
     ID3DXBuffer* materials = nullptr;
     DWORD count = 0;

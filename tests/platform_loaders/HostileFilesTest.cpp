@@ -167,19 +167,22 @@ Bytes GreyPng(uint32_t width, uint32_t height, uint32_t rows) {
     return png;
 }
 
-// A greyscale baseline JPEG from another tool, its frame header made to say
-// 16384 x 16384, cut to 313 bytes.
+// A baseline JPEG of the game's, its frame header made to say 16384 x 16384, cut
+// 100 bytes into its scan.
 Bytes TruncatedHugeJpeg() {
-    std::ifstream in(std::string(VARNEX_TESTDATA) + "/jpeg/baseline_gray.jpg", std::ios::binary);
+    std::ifstream in(std::string(VARNEX_ASSETS) + "/textures/asphalt.jpg", std::ios::binary);
     Bytes jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_GT(jpeg.size(), 313u) << "the shared test files are missing";
-    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xFF) continue;
+        if (jpeg[i + 1] == 0xC0) {
             const uint8_t size[4] = {0x40, 0x00, 0x40, 0x00};
             std::memcpy(&jpeg[i + 5], size, 4);
-            break;
+        } else if (jpeg[i + 1] == 0xDA) {
+            jpeg.resize(i + 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]) + 100);
+            return jpeg;
         }
-    jpeg.resize(313);
+    }
+    ADD_FAILURE() << "no scan in the JPEG";
     return jpeg;
 }
 
@@ -233,7 +236,7 @@ TEST(HostileFiles, AreRefusedOrLoadedInProportionToTheirData) {
          "compressed block claims more than its data can hold", 0, 0},
         {"control bytes in the format name", "format.x", fixtures::Bytes("xof 0303\x1B[2J0032"), false,
          "unknown .x format '\\x1B[2J'", 0, 0},
-        {"a 313-byte JPEG declaring 16384 x 16384", "huge.jpg", TruncatedHugeJpeg(), true,
+        {"a JPEG declaring 16384 x 16384 with 100 bytes of its scan", "huge.jpg", TruncatedHugeJpeg(), true,
          "the data is too short for a 16384x16384 picture", 8, 0},
         {"a PNG declaring 16384 x 16384 with 16 rows of data", "huge.png", GreyPng(16384, 16384, 16), true,
          "the data is too short for a 16384x16384 picture", 8, 0},

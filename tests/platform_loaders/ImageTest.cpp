@@ -11,6 +11,7 @@
 
 #include "image/image.h"
 #include "paths.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void ExpectNear(uint32_t got, uint32_t want, int tolerance, const std::string& w
 }
 
 TEST(ImageDecoders, PixelsMatchAnIndependentDecoder) {
+    VXTEST_NEEDS_TESTDATA();
     struct Case {
         const char* file;
         uint32_t x, y, argb;

@@ -14,6 +14,7 @@
 #include <stb_image_write.h>
 
 #include "image/image.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 TEST(StbDecode, JpegTexelsWithinThreeLevelsOfLibjpegTurbo) {
+    VXTEST_NEEDS_TESTDATA();
     const std::string files[] = {
         std::string(VARNEX_TESTDATA) + "/jpeg/baseline_420.jpg", std::string(VARNEX_TESTDATA) + "/jpeg/baseline_gray.jpg",
         std::string(VARNEX_TESTDATA) + "/jpeg/progressive.jpg", std::string(VARNEX_ASSETS) + "/textures/brick_red.jpg"};
@@ -130,6 +132,7 @@ TEST(StbDecode, PngTexelsExactAndAlphaDecidesTheFormat) {
 }
 
 TEST(StbDecode, DamagedFilesAreRefusedWithOneReason) {
+    VXTEST_NEEDS_TESTDATA();
     const std::vector<uint8_t> truncated = ReadFile(std::string(VARNEX_TESTDATA) + "/jpeg/truncated.jpg");
     ASSERT_FALSE(truncated.empty());
     const uint8_t rgba[16] = {};
