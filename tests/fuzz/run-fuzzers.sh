@@ -49,7 +49,7 @@ for target in "${targets[@]}"; do
   seeds=("$work/seeds/$name")
   mkdir -p "${seeds[0]}"   # targets seeds.py writes nothing for start from their own seeds
   case "$name" in
-    fuzz_xfile) [ -d "$testdata/x" ] && seeds+=("$testdata/x") ;;
+    fuzz_xfile) seeds+=("$here/../platform_loaders/data"); [ -d "$testdata/x" ] && seeds+=("$testdata/x") ;;
     fuzz_textures) for d in dds jpeg; do [ -d "$testdata/$d" ] && seeds+=("$testdata/$d"); done ;;
     fuzz_wave) seeds+=("$here/../../assets/sounds") ;;
   esac

@@ -139,6 +139,22 @@ TEST(D3DXLoadMeshFromX, FailuresReportOneLineAndCreateNothing) {
     }
 }
 
+// A file with one '}' too many at its end loads, with one line naming the file; its
+// two meshes without a material list make one subset with one default material.
+TEST(D3DXLoadMeshFromX, StrayClosingBraceIsOneWarningLine) {
+    const std::string file = std::string(VARNEX_LOADER_FILES) + "/stray_brace.x";
+    testing::internal::CaptureStderr();
+    Loaded l(file);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(l.hr, S_OK) << err;
+    EXPECT_EQ(err, "D3DXLoadMeshFromXA: " + file + ": stray '}' after the last object, ignored\n");
+    EXPECT_EQ(l.mesh->GetNumVertices(), 7u);
+    EXPECT_EQ(l.mesh->GetNumFaces(), 3u);
+    ASSERT_EQ(l.count, 1u);
+    EXPECT_EQ(l.Materials()[0].MatD3D.Diffuse.r, 1.0f);
+    EXPECT_EQ(l.Materials()[0].pTextureFilename, nullptr);
+}
+
 TEST(D3DXLoadMeshFromX, IndexWidthFollowsTheOptions) {
     VXTEST_NEEDS_TESTDATA();
     Loaded narrow(TestFile("cube_text.x"));

@@ -176,17 +176,53 @@ Mesh {
 }
 
 TEST(XFileReader, MixedMeshesFillMissingSectionsWithDefaults) {
-    // The first mesh has texture coordinates, the second none.
+    // The first mesh has texture coordinates, the others none; the first and the
+    // last have no material list, so they share one default material.
     const char* text = R"(xof 0303txt 0032
 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshTextureCoords { 3; 0.5;0.5;, 1;0;, 0;1;; } }
+Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;
+       MeshMaterialList { 1; 1; 0;; Material { 1;0;0;1;; 0; 0;0;0;; 0;0;0;; } } }
 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; })";
     XMeshData m;
     ASSERT_TRUE(ReadText(text, m));
-    ASSERT_EQ(m.texcoords.size(), 12u);
+    ASSERT_EQ(m.texcoords.size(), 18u);
     EXPECT_EQ(m.texcoords[0], 0.5f);
     EXPECT_EQ(m.texcoords[6], 0.0f);
-    EXPECT_EQ(m.materials.size(), 2u);
-    EXPECT_EQ(m.attributes, (std::vector<uint32_t>{0, 1}));
+    ASSERT_EQ(m.materials.size(), 2u);
+    EXPECT_EQ(m.materials[0].material.Diffuse.g, 1.0f) << "the default: white";
+    EXPECT_EQ(m.materials[1].material.Diffuse.g, 0.0f);
+    EXPECT_EQ(m.attributes, (std::vector<uint32_t>{0, 1, 0}));
+    EXPECT_TRUE(m.warnings.empty());
+}
+
+// One '}' too many after the last object is let through with a warning; anywhere
+// else it leaves the rest of the file without its structure and is refused.
+TEST(XFileReader, StrayClosingBraceOnlyAtTheEnd) {
+    const std::string mesh = "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"text, one brace", fixtures::Bytes("xof 0303txt 0032\n" + mesh + "\n}\n"), true},
+        {"text, two braces", fixtures::Bytes("xof 0303txt 0032\n" + mesh + "}}"), true},
+        {"binary", fixtures::Binary().Name("Mesh").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0})
+                       .Ints({1, 3, 0, 1, 2}).Close().Close().bytes, true},
+        {"text, before another object", fixtures::Bytes("xof 0303txt 0032\n" + mesh + "}\n" + mesh), false},
+        {"text, before a value", fixtures::Bytes("xof 0303txt 0032\n" + mesh + "} 12;"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XMeshData m;
+        std::string error;
+        ASSERT_EQ(Read(c.bytes, m, &error), c.loads) << error;
+        if (c.loads) {
+            EXPECT_EQ(m.TriangleCount(), 1u);
+            EXPECT_EQ(m.warnings, (std::vector<std::string>{"stray '}' after the last object, ignored"}));
+        } else {
+            EXPECT_EQ(error, "unexpected '}' at top level");
+        }
+    }
 }
 
 TEST(XFileReader, RefusesMalformedFiles) {

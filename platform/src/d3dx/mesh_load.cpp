@@ -11,9 +11,14 @@
 
 namespace {
 
-HRESULT LoadFailed(LPCSTR file, const std::string& why, HRESULT hr) {
+// One line on stderr about the file: why it was refused, or a fault let through.
+void Report(LPCSTR file, const std::string& what) {
     std::fprintf(stderr, "D3DXLoadMeshFromXA: %s: %s\n", file ? vxplat::Printable(file).c_str() : "(null)",
-                 vxplat::Printable(why).c_str());
+                 vxplat::Printable(what).c_str());
+}
+
+HRESULT LoadFailed(LPCSTR file, const std::string& why, HRESULT hr) {
+    Report(file, why);
     return hr;
 }
 
@@ -58,6 +63,8 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR pFilename, DWORD Options, LPDIRECT3DDEV
     vxplat::XMeshData data;
     if (!vxplat::ReadXFile(bytes.data(), bytes.size(), data, error))
         return LoadFailed(pFilename, error, D3DXERR_INVALIDDATA);
+
+    for (const std::string& warning : data.warnings) Report(pFilename, warning);
 
     ID3DXMesh* mesh = nullptr;
     HRESULT hr = vxplat::XMesh::Create(pD3DDevice, Options, data, &mesh, error);

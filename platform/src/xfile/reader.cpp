@@ -130,6 +130,13 @@ public:
             case XTokenType::OpenBrace:  // a stray reference: nothing to read in it
                 if (!SkipBody()) return false;
                 break;
+            case XTokenType::CloseBrace:
+                // Some exporters close one object too many at the end of the file.
+                // Only there is it harmless: anything after it is a broken file.
+                while (m_lex.Peek().type == XTokenType::CloseBrace) m_lex.Next();
+                if (m_lex.Peek().type != XTokenType::End) return Fail("unexpected '}' at top level");
+                m_out.warnings.push_back("stray '}' after the last object, ignored");
+                break;
             default:
                 return Fail("unexpected value at top level");
             }
@@ -449,7 +456,15 @@ private:
     bool Merge(const MeshPart& part, int frame) {
         size_t base = m_out.VertexCount();
         uint32_t vertices = static_cast<uint32_t>(part.positions.size() / 3);
-        uint32_t materialBase = static_cast<uint32_t>(m_out.materials.size());
+        // The meshes without a material list share one default material, added
+        // where the first of them comes: the file gives them none, so they are one
+        // subset of the merged mesh.
+        if (!part.hasMaterialList && m_defaultMaterial == kNoMaterial) {
+            m_defaultMaterial = static_cast<uint32_t>(m_out.materials.size());
+            m_out.materials.push_back(DefaultMaterial());
+        }
+        const uint32_t materialBase =
+            part.hasMaterialList ? static_cast<uint32_t>(m_out.materials.size()) : m_defaultMaterial;
         m_out.hasNormals |= part.hasNormals;
         m_out.hasTexcoords |= part.hasTexcoords;
         m_out.hasColors |= part.hasColors;
@@ -507,8 +522,6 @@ private:
 
         if (part.hasMaterialList)
             m_out.materials.insert(m_out.materials.end(), part.materials.begin(), part.materials.end());
-        else
-            m_out.materials.push_back(DefaultMaterial());
         m_ranges.push_back(VertexRange{base, m_out.VertexCount(), frame});
         ++m_meshes;
         return true;
@@ -577,6 +590,8 @@ private:
     std::vector<FrameNode> m_frames;
     std::vector<VertexRange> m_ranges;
     int m_meshes = 0;
+    static const uint32_t kNoMaterial = 0xFFFFFFFFu;
+    uint32_t m_defaultMaterial = kNoMaterial;            // where the shared default material is
 };
 
 }  // namespace

@@ -31,7 +31,10 @@ struct XMeshData {
     // Per triangle: three vertex indices and the material (subset) index.
     std::vector<uint32_t> indices;
     std::vector<uint32_t> attributes;
+    // One default material (white diffuse) stands for every mesh without a material list.
     std::vector<XMaterial> materials;
+    // Faults of the file that were tolerated, one line each.
+    std::vector<std::string> warnings;
 
     size_t VertexCount() const { return positions.size() / 3; }
     size_t TriangleCount() const { return attributes.size(); }
