@@ -3,4 +3,8 @@
 // in one place.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2: the browser is the loader
+#else
 #include <epoxy/gl.h>
+#endif

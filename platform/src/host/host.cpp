@@ -1,9 +1,7 @@
-// The automation seam: the host's choices, the frame count kept by Present, the
-// back-buffer reader the device registers, and PNG writing for screenshots.
+// The automation seam: the host's choices, the frame count kept by Present, and the
+// back-buffer reader the device registers (PNG writing: png_libpng.cpp, png_stb.cpp).
 #include "internal.h"
 #include "vxhost.h"
-
-#include <png.h>
 
 #include <algorithm>
 
@@ -102,28 +100,5 @@ bool UseFixedClockSound(std::function<void(const int16_t* stereo, int frames)> s
 }
 
 void UseNoSoundDevice(bool none) { Host().noSoundDevice = none; }
-
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {  // libpng reports write errors by longjmp
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::remove(path.c_str());
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, rgba.data() + static_cast<size_t>(y) * width * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
 
 }  // namespace vxhost

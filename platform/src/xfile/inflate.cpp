@@ -1,9 +1,7 @@
-// MSZIP-style block decompression on zlib's raw inflate.
+// MSZIP-style block decompression: the checks that bound it (the deflate itself is
+// inflate_zlib.cpp, or inflate_own.cpp where there is no zlib).
 #include "xfile/inflate.h"
 
-#include <zlib.h>
-
-#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -12,7 +10,6 @@ namespace vxplat {
 namespace {
 
 const uint32_t kMaxUnpacked = 256u << 20;  // bound on what a model file may claim
-const size_t kWindow = 32768;              // deflate history, bytes
 // Deflate cannot expand better than this: a 258-byte match costs at least two bits.
 const size_t kMaxDeflateRatio = 1032;
 
@@ -46,44 +43,6 @@ bool CheckBlocks(const uint8_t* data, size_t size, size_t expected, std::string&
     return true;
 }
 
-// Unpacks blocks already checked by CheckBlocks.
-bool Inflate(const uint8_t* data, size_t expected, std::vector<uint8_t>& out, std::string& error) {
-    out.clear();
-    out.reserve(expected);  // exact: the block headers add up to it
-    z_stream zs{};
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
-        error = "zlib initialisation failed";
-        return false;
-    }
-    bool ok = true;
-    size_t pos = 4;
-    while (out.size() < expected) {
-        const size_t unpacked = U16(data + pos), packed = U16(data + pos + 2);
-        pos += 4;
-        // Each block is a fresh deflate stream whose window is the output so far.
-        inflateReset(&zs);
-        if (!out.empty()) {
-            size_t history = std::min(out.size(), kWindow);
-            inflateSetDictionary(&zs, out.data() + out.size() - history, static_cast<uInt>(history));
-        }
-        const size_t start = out.size();
-        out.resize(start + unpacked);
-        zs.next_in = const_cast<Bytef*>(data + pos + 2);
-        zs.avail_in = static_cast<uInt>(packed - 2);
-        zs.next_out = out.data() + start;
-        zs.avail_out = static_cast<uInt>(unpacked);
-        int rc = inflate(&zs, Z_FINISH);
-        if ((rc != Z_STREAM_END && rc != Z_BUF_ERROR && rc != Z_OK) || zs.avail_out != 0) {
-            error = "corrupt compressed data";
-            ok = false;
-            break;
-        }
-        pos += packed;
-    }
-    inflateEnd(&zs);
-    return ok;
-}
-
 }  // namespace
 
 bool InflateXFile(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std::string& error) {
@@ -101,7 +60,7 @@ bool InflateXFile(const uint8_t* data, size_t size, std::vector<uint8_t>& out, s
     const size_t expected = total - 16;
     if (!CheckBlocks(data, size, expected, error)) return false;
     try {
-        if (Inflate(data, expected, out, error)) return true;
+        if (InflateBlocks(data, expected, out, error)) return true;
     } catch (const std::bad_alloc&) {
         error = "out of memory";
     } catch (const std::length_error&) {

@@ -22,4 +22,9 @@ namespace vxplat {
 // throws.
 bool InflateXFile(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std::string& error);
 
+// Unpacks the blocks of `data` (as above) that the checks found to add up to
+// `expected` bytes and to fit in `data`; each block is a raw deflate stream whose
+// back-references may reach into the output of the blocks before it.
+bool InflateBlocks(const uint8_t* data, size_t expected, std::vector<uint8_t>& out, std::string& error);
+
 }  // namespace vxplat

@@ -1,0 +1,10 @@
+// The browser's entry point: the game's files are preloaded under /assets, its
+// working directory (as tools/run-game.sh starts it inside assets/), then the
+// game's WinMain runs as the Windows runtime would start it.
+#include <unistd.h>
+#include <windows.h>
+
+int main() {
+    if (chdir("/assets") != 0) return 1;
+    return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+}
