@@ -2,6 +2,7 @@
 
 #include "app/Direct3D.h"
 #include "app/Globals.h"
+#include "drive/Drive.h"
 #include "overlay/TextOverlay.h"
 #include "scene/Camera.h"
 #include "scene/SceneRoot.h"
@@ -39,6 +40,7 @@ void Display::Init(HWND window, const D3DPRESENT_PARAMETERS& params) {
 bool Display::BeginFrame(float& elapsed) {
     if (m_lost) {
         const HRESULT level = g_device->TestCooperativeLevel();
+        if (level == D3DERR_DEVICELOST) g_drive.LostCheck();
         if (level == D3DERR_DEVICELOST || !ResetDevice()) {
             Sleep(kLostPauseMs);
             return false;
@@ -56,7 +58,10 @@ bool Display::BeginFrame(float& elapsed) {
 }
 
 void Display::EndFrame(HRESULT presented) {
-    if (presented == D3DERR_DEVICELOST) m_lost = true;
+    if (presented == D3DERR_DEVICELOST && !m_lost) {
+        m_lost = true;
+        g_drive.DeviceLost();
+    }
 }
 
 void Display::ToggleFullScreen() {

@@ -6,6 +6,7 @@
 #include "app/FrameRate.h"
 #include "app/Globals.h"
 #include "audio/GameSound.h"
+#include "drive/Drive.h"
 #include "game/Car.h"
 #include "game/Pedestrian.h"
 #include "input/InputDevices.h"
@@ -23,6 +24,11 @@ const float kCarScale = 2.5f;
 void RenderFrame(float elapsed) {
     // A lost device pauses the game: nothing is read, stepped or drawn until it is back.
     if (!g_display.BeginFrame(elapsed)) return;
+    // The drive keeps the frame's elapsed time, or, watching one, gives its own.
+    if (!g_drive.BeginFrame(elapsed)) {
+        g_input->ReadKeyboard();  // a watch paused or waiting still hears its watcher
+        return;
+    }
 
     // Input first, so that this frame's keys, mouse and pad act on this frame.
     g_input->ReadKeyboard();
@@ -58,10 +64,13 @@ void RenderFrame(float elapsed) {
         g_textOverlay.DrawPage(g_car);
         CountFrame(elapsed, g_fpsFrames, g_fpsShown, g_fpsTime);
         g_textOverlay.DrawFps(g_fpsShown * 2.0f);  // frames per half second -> per second
+        g_textOverlay.DrawNote(g_drive.Note());
 
         g_device->EndScene();
     }
-    g_display.EndFrame(g_device->Present(NULL, NULL, NULL, NULL));
+    const HRESULT presented = g_device->Present(NULL, NULL, NULL, NULL);
+    g_drive.EndFrame();
+    g_display.EndFrame(presented);
 
     // Alt+Enter takes effect between frames.
     if (g_input->TakeFullScreenToggle()) g_display.ToggleFullScreen();

@@ -3,15 +3,37 @@
 
 #include <d3d9.h>
 
+#include <cstdio>
+#include <string>
+
+#include "app/CommandLine.h"
 #include "app/Direct3D.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"
 #include "app/RenderFrame.h"
 #include "audio/GameSound.h"
+#include "drive/Drive.h"
+#include "drive/Script.h"
 #include "input/InputDevices.h"
 #include "state/GameState.h"
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR commandLine, int) {
+    const CommandLine options = ParseCommandLine(commandLine);
+    if (!options.error.empty()) {
+        const std::string text = "varnex: " + options.error + "\n" + CommandLineUsage();
+        std::fputs(text.c_str(), stderr);
+        MessageBoxA(NULL, text.c_str(), "Varnex", MB_OK);
+        return 2;
+    }
+    if (options.help || options.version) {
+        if (options.version) std::printf("varnex %s\n", BuildName());
+        if (options.help) std::fputs(CommandLineUsage(), stdout);
+        return 0;
+    }
+    // A drive that cannot be read is said before any window opens.
+    if (!options.play.empty() && !g_drive.Watch(options.play.c_str(), NULL)) return 2;
+    if (options.noRecording) g_drive.KeepNothing();
+
     MainLoopState loop;
     ResetMainLoop(loop);
 
@@ -23,12 +45,18 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
         return 1;
     }
 
+    if (!options.stateLog.empty() && !g_drive.LogStates(options.stateLog.c_str(), NULL)) {
+        Cleanup();
+        return 2;
+    }
+
     loop.usePerformanceCounter = InitTimer(loop.lastCount, loop.secondsPerCount);
     g_fpsFrames = 0.0f;
     g_fpsShown = 0.0f;
     g_fpsTime = 0.0f;
 
     RunMainLoop(loop, RenderFrame);
+    g_drive.Save(true);
 
     Cleanup();
     return 0;

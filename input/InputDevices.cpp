@@ -4,6 +4,7 @@
 // and the controller's state through the pad controls.
 #include "input/InputDevices.h"
 
+#include "drive/Drive.h"
 #include "game/Pedestrian.h"
 #include "input/DeviceSetup.h"
 #include "input/KeyTable.h"
@@ -53,23 +54,37 @@ bool InputDevices::CreateMouse(HWND hWnd) {
 }
 
 void InputDevices::ReadKeyboard() {
-    if (!m_keyboard) return;
-    DWORD count = kKeyItemCount;
-    // DI_BUFFEROVERFLOW still delivers the items kept; a failed read delivers none.
-    if (FAILED(m_keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), g_keyItems, &count, 0))) return;
-    if (count > kKeyItemCount) count = kKeyItemCount;
-    for (DWORD i = 0; i < count; ++i) {
-        const DWORD key = g_keyItems[i].dwOfs;
-        const bool down = (g_keyItems[i].dwData & 0x80) != 0;
-        if (key == DIK_LMENU || key == DIK_RMENU) {
-            const unsigned bit = key == DIK_LMENU ? 1u : 2u;
-            m_altKeys = down ? (m_altKeys | bit) : (m_altKeys & ~bit);
-        } else if ((key == DIK_RETURN || key == DIK_NUMPADENTER) && down && m_altKeys) {
-            m_fullScreenToggle = !m_fullScreenToggle;
-        }
-        m_pad.KeyTouched(key, m_carMode);  // a key takes its control back from the pad
-        DispatchKey(key, down, m_carMode);
+    DWORD count = 0;
+    if (m_keyboard) {
+        count = kKeyItemCount;
+        // DI_BUFFEROVERFLOW still delivers the items kept; a failed read delivers none.
+        if (FAILED(m_keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), g_keyItems, &count, 0))) count = 0;
+        if (count > kKeyItemCount) count = kKeyItemCount;
     }
+    g_drive.Keys(g_keyItems, count);
+    if (!g_drive.Watching()) {
+        for (DWORD i = 0; i < count; ++i) ApplyKey(g_keyItems[i], true);
+        return;
+    }
+    // Watching a drive: the watcher's keys act on the watch, then the drive's own
+    // keys of this frame act on the game (its Alt+Enter is not the watcher's).
+    for (DWORD i = 0; i < count; ++i)
+        if (!g_drive.WatcherKey(g_keyItems[i].dwOfs, (g_keyItems[i].dwData & 0x80) != 0)) ApplyKey(g_keyItems[i], true);
+    count = g_drive.RecordedKeys(g_keyItems, kKeyItemCount);
+    for (DWORD i = 0; i < count; ++i) ApplyKey(g_keyItems[i], false);
+}
+
+void InputDevices::ApplyKey(const DIDEVICEOBJECTDATA& item, bool windowKeys) {
+    const DWORD key = item.dwOfs;
+    const bool down = (item.dwData & 0x80) != 0;
+    if (windowKeys && (key == DIK_LMENU || key == DIK_RMENU)) {
+        const unsigned bit = key == DIK_LMENU ? 1u : 2u;
+        m_altKeys = down ? (m_altKeys | bit) : (m_altKeys & ~bit);
+    } else if (windowKeys && (key == DIK_RETURN || key == DIK_NUMPADENTER) && down && m_altKeys) {
+        m_fullScreenToggle = !m_fullScreenToggle;
+    }
+    m_pad.KeyTouched(key, m_carMode);  // a key takes its control back from the pad
+    DispatchKey(key, down, m_carMode);
 }
 
 bool InputDevices::TakeFullScreenToggle() {
@@ -80,35 +95,44 @@ bool InputDevices::TakeFullScreenToggle() {
 
 void InputDevices::ReadController(float elapsed) {
     DIJOYSTATE2 state;
-    if (m_controller.Read(state)) m_pad.Apply(state, elapsed, m_carMode);
+    if (g_drive.Pad(state, m_controller.Read(state))) m_pad.Apply(state, elapsed, m_carMode);
     else m_pad.Release(m_carMode);
 }
 
 void InputDevices::ReadMouse() {
-    if (!g_mouse) return;
+    DIDEVICEOBJECTDATA item;
+    while (NextMouseItem(item)) {
+        g_drive.MouseItem(item);
+        if (!g_drive.Watching()) ApplyMouse(item);  // the watcher's mouse does not move the drive
+    }
+    for (const DIDEVICEOBJECTDATA& recorded : g_drive.RecordedMouse()) ApplyMouse(recorded);
+}
+
+bool InputDevices::NextMouseItem(DIDEVICEOBJECTDATA& item) {
+    if (!g_mouse) return false;
     // After a failed Acquire the mouse is tried again each frame, so that it comes
     // back once the window is in front again.
     if (m_mouseUnacquired) {
-        if (g_mouse->Acquire() != DI_OK) return;
+        if (g_mouse->Acquire() != DI_OK) return false;
         m_mouseUnacquired = false;
     }
-    DIDEVICEOBJECTDATA item;
     memset(&item, 0, sizeof(item));
-    for (;;) {
-        DWORD count = 1;
-        HRESULT result = g_mouse->GetDeviceData(sizeof(item), &item, &count, 0);
-        if (result == DIERR_INPUTLOST) {
-            if (g_mouse->Acquire() != DI_OK) {
-                m_mouseUnacquired = true;
-                return;
-            }
-            count = 1;
-            result = g_mouse->GetDeviceData(sizeof(item), &item, &count, 0);
+    DWORD count = 1;
+    HRESULT result = g_mouse->GetDeviceData(sizeof(item), &item, &count, 0);
+    if (result == DIERR_INPUTLOST) {
+        if (g_mouse->Acquire() != DI_OK) {
+            m_mouseUnacquired = true;
+            return false;
         }
-        if (FAILED(result) || count == 0) return;
-        if (item.dwOfs == DIMOFS_X)
-            g_pedestrian.MouseLook(Pedestrian::kHeadingAxis, static_cast<LONG>(item.dwData));
-        else if (item.dwOfs == DIMOFS_Y)
-            g_pedestrian.MouseLook(Pedestrian::kPitchAxis, static_cast<LONG>(item.dwData));
+        count = 1;
+        result = g_mouse->GetDeviceData(sizeof(item), &item, &count, 0);
     }
+    return SUCCEEDED(result) && count != 0;
+}
+
+void InputDevices::ApplyMouse(const DIDEVICEOBJECTDATA& item) {
+    if (item.dwOfs == DIMOFS_X)
+        g_pedestrian.MouseLook(Pedestrian::kHeadingAxis, static_cast<LONG>(item.dwData));
+    else if (item.dwOfs == DIMOFS_Y)
+        g_pedestrian.MouseLook(Pedestrian::kPitchAxis, static_cast<LONG>(item.dwData));
 }

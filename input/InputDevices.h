@@ -33,6 +33,13 @@ public:
     bool TakeFullScreenToggle();
 
 private:
+    // One keyboard item through the key table; `windowKeys`: Alt+Enter counts (the
+    // player's own keys, not a watched drive's).
+    void ApplyKey(const DIDEVICEOBJECTDATA& item, bool windowKeys);
+    // The mouse's next item, false when there is none (or no mouse to read).
+    bool NextMouseItem(DIDEVICEOBJECTDATA& item);
+    void ApplyMouse(const DIDEVICEOBJECTDATA& item);
+
     bool m_carMode;                      // true in the car, false on foot; P toggles
     HINSTANCE m_hInstance;
     HWND m_hWnd;                         // owner of the messages, cooperative-level window

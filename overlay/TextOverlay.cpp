@@ -86,6 +86,13 @@ void TextOverlay::DrawPage(Car car) {
     m_font->DrawTextA(nullptr, readout, -1, &m_statusRect, DT_BOTTOM, kWhite);
 }
 
+void TextOverlay::DrawNote(const char* text) {
+    if (!m_font || !text || !*text) return;
+    RECT below = m_statusRect;  // under the hint and the frame rate
+    below.top += 20;
+    m_font->DrawTextA(nullptr, text, -1, &below, DT_RIGHT, kBlack);
+}
+
 void TextOverlay::DrawFps(float value) {
     snprintf(m_fpsText, sizeof(m_fpsText), "FPS=%0.f ", value);
     if (!m_font) return;

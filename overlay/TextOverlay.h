@@ -23,6 +23,8 @@ public:
     void DrawPage(Car car);
     // Formats and draws the frame rate.
     void DrawFps(float value);
+    // A short line under the frame rate (a drive saved, a drive being watched).
+    void DrawNote(const char* text);
 
     int GetPage() const { return m_page; }
     void SetPage(int page) { m_page = page; }

@@ -14,6 +14,11 @@ namespace vxhost {
 // time equals `secondsPerFrame` (the first frame included). 0 restores the real clock.
 // The counter advances on each read, so only the game's main loop may read it.
 void UseFixedClock(double secondsPerFrame);
+// Under the fixed clock, frame `frame` and those after it (until the next such call,
+// frames in increasing order) take `seconds` instead: a recording's own elapsed
+// times, which the game then reads back as exactly these floats. Answers whether
+// this host can do it.
+bool ScriptElapsed(int frame, float seconds);
 
 // Offscreen surface: no window is shown and no display is needed; the device
 // renders into its back buffer as usual and Present only hands it to the host.

@@ -5,7 +5,7 @@
 # the Windows build alone would not notice one; the SDK of Visual C++ would.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-game_dirs=(app input state scene game world overlay audio)
+game_dirs=(app input state scene game world overlay audio drive)
 
 windows="windows.h d3d9.h d3dx9.h dinput.h dsound.h mmsystem.h"
 c_std="assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setjmp.h

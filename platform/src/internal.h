@@ -20,6 +20,7 @@ namespace vxplat {
 // What a host chose through vxhost.h, and the frame bookkeeping shared by the modules.
 struct HostState {
     double fixedStep = 0.0;          // > 0: fixed clock
+    FrameSteps frameSteps;           // the fixed clock's per-frame steps (a recording's)
     bool offscreen = false;          // no window shown, no display needed
     bool nonBlockingMessageBoxes = false;
     int logPixelsY = 96;             // GetDeviceCaps(LOGPIXELSX / LOGPIXELSY)

@@ -49,7 +49,7 @@ TEST(ShellRun, ClosingTheWindowEndsTheGameWithStatusZero) {
         if (frame > 200) PostQuitMessage(1);  // closing failed: end the run anyway
     });
 
-    int status = WinMain(reinterpret_cast<HINSTANCE>(1), NULL, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+    int status = WinMain(reinterpret_cast<HINSTANCE>(1), NULL, const_cast<LPSTR>("--no-recording"), SW_SHOWDEFAULT);
     vxhost::SetPresentCallback(nullptr);
 
     EXPECT_EQ(status, 0);

@@ -137,7 +137,7 @@ def main():
     try:
         wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1.0)
-        game = subprocess.Popen([varnex], cwd=assets, env=env)
+        game = subprocess.Popen([varnex, "--no-recording"], cwd=assets, env=env)
         found = run(env, "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Varnex$").stdout.split()
         if not found:
             fail("no window named Varnex")

@@ -72,3 +72,6 @@ Car g_car;
 Pedestrian g_pedestrian;
 TextOverlay g_textOverlay;
 GameSound g_sound;
+// What the drive's state log reads (the input tests write none).
+SceneRoot* g_sceneRoot = nullptr;
+float g_fpsShown = 0.0f;

@@ -21,8 +21,8 @@
 
 #include "EmptyScene.h"
 #include "Platform.h"
-#include "Script.h"
-#include "StateLog.h"
+#include "drive/Script.h"
+#include "drive/StateLog.h"
 #include "WavWriter.h"
 #include "vxhost.h"
 
@@ -72,7 +72,7 @@ void AfterPresent(Run& run, int frame) {
     else run.frameMs.push_back((now - run.last) * 1000.0);
     run.last = now;
 
-    if (run.log) run.log->WriteRow(frame, static_cast<float>(run.script.dt));
+    if (run.log) run.log->WriteRow(frame, run.script.StepAt(frame));
     for (const ScriptEvent& e : run.script.events) {
         if (e.kind != ScriptEvent::Shot || e.frame != frame) continue;
         std::vector<uint8_t> rgba;
@@ -128,6 +128,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    if (!run.script.recordedBuild.empty() && run.script.recordedBuild != BuildName())
+        std::fprintf(stderr, "varnex-replay: %s was recorded by varnex %s; this is varnex %s, so it may play out differently\n",
+                     scriptPath.c_str(), run.script.recordedBuild.c_str(), BuildName());
+    for (const FrameStep& step : run.script.steps)
+        if (!vxhost::ScriptElapsed(step.frame, step.seconds))
+            return Usage("this build of varnex-replay cannot play per-frame elapsed times");
     for (const ScriptEvent& e : run.script.events) {
         bool delivered = true;
         switch (e.kind) {
@@ -182,7 +188,7 @@ int main(int argc, char** argv) {
     vxhost::SetPresentCallback([&run](int frame) { AfterPresent(run, frame); });
 
     int status = emptyScene ? RunEmptyScene(run.script.frames)
-                            : WinMain(replay::Instance(), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+                            : WinMain(replay::Instance(), nullptr, const_cast<LPSTR>("--no-recording"), SW_SHOWDEFAULT);
     run.log.reset();
     if (run.wav && !run.wav->Close()) {
         std::fprintf(stderr, "varnex-replay: cannot write %s\n", wav.c_str());

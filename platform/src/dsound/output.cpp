@@ -33,7 +33,9 @@ void ReleaseSoundOutput() {
 
 void MixFixedClockFrame() {
     HostState& host = Host();
-    const int frames = FixedClockFrames(host.fixedStep > 0.0 ? host.fixedStep : 1.0 / 60.0, host.soundCarry);
+    // The frame just presented: its own step.
+    const double step = host.frameSteps.At(host.presentCount - 1, host.fixedStep);
+    const int frames = FixedClockFrames(step > 0.0 ? step : 1.0 / 60.0, host.soundCarry);
     static std::vector<int16_t> out;
     out.resize(static_cast<size_t>(frames) * 2);
     MixSound(out.data(), frames);

@@ -49,6 +49,11 @@ using vxplat::Host;
 
 void UseFixedClock(double secondsPerFrame) { Host().fixedStep = secondsPerFrame > 0.0 ? secondsPerFrame : 0.0; }
 
+bool ScriptElapsed(int frame, float seconds) {
+    Host().frameSteps.Add(frame, seconds);
+    return true;
+}
+
 void UseOffscreenSurface(bool offscreen) { Host().offscreen = offscreen; }
 
 void UseNonBlockingMessageBoxes(bool nonBlocking) { Host().nonBlockingMessageBoxes = nonBlocking; }

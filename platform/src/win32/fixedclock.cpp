@@ -40,17 +40,49 @@ void ChooseFixedClock(double s, LONGLONG* frequency, LONGLONG* perCall) {
     *perCall = std::max<LONGLONG>(1, std::llround(s * 1e9));
 }
 
-bool FixedClock::Use(double step) {
+void FrameSteps::Add(int frame, float seconds) {
+    if (!m_steps.empty() && m_steps.back().first >= frame) {
+        if (m_steps.back().first == frame) m_steps.back().second = seconds;
+        return;
+    }
+    m_steps.emplace_back(frame, seconds);
+}
+
+double FrameSteps::At(int frame, double step) const {
+    auto after = std::upper_bound(m_steps.begin(), m_steps.end(), frame,
+                                  [](int f, const std::pair<int, float>& s) { return f < s.first; });
+    return after == m_steps.begin() ? step : static_cast<double>(std::prev(after)->second);
+}
+
+namespace {
+const LONGLONG kStepsFrequency = 1LL << 40;  // counts per second with per-frame steps
+}
+
+bool FixedClock::Use(double step, const FrameSteps* steps) {
     if (!(step > 0.0)) return false;
-    if (step != m_step) {
+    m_steps = steps && !steps->Empty() ? steps : nullptr;
+    if (m_steps) {
+        m_step = 0.0;  // rebuilt if the steps go
+        m_firstStep = step;
+        m_frequency = kStepsFrequency;
+    } else if (step != m_step) {
         m_step = step;
         ChooseFixedClock(step, &m_frequency, &m_perCall);
     }
     return true;
 }
 
+LONGLONG FixedClock::Read(int frame) {
+    if (!m_steps) return m_count += m_perCall;
+    const double seconds = static_cast<double>(static_cast<float>(m_steps->At(frame, m_firstStep)));
+    return m_count += std::llround(seconds * static_cast<double>(kStepsFrequency));
+}
+
 DWORD FixedClock::Milliseconds() const {
-    return m_frequency > 0 ? static_cast<DWORD>(m_count * 1000 / m_frequency) : 0;  // wraps like timeGetTime
+    if (m_frequency <= 0) return 0;
+    // Whole seconds apart from the rest, so that 2^40 counts per second cannot overflow.
+    const LONGLONG ms = m_count / m_frequency * 1000 + m_count % m_frequency * 1000 / m_frequency;
+    return static_cast<DWORD>(ms);  // wraps like timeGetTime
 }
 
 }  // namespace vxplat

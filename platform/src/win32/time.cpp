@@ -18,7 +18,7 @@ extern "C" {
 
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     if (!frequency) return FALSE;
-    if (Clock().Use(vxplat::Host().fixedStep))
+    if (Clock().Use(vxplat::Host().fixedStep, &vxplat::Host().frameSteps))
         frequency->QuadPart = Clock().Frequency();
     else
         frequency->QuadPart = static_cast<LONGLONG>(vxos::CounterFrequency());
@@ -27,8 +27,8 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (!count) return FALSE;
-    if (Clock().Use(vxplat::Host().fixedStep))
-        count->QuadPart = Clock().Read();
+    if (Clock().Use(vxplat::Host().fixedStep, &vxplat::Host().frameSteps))
+        count->QuadPart = Clock().Read(vxplat::Host().presentCount);
     else
         count->QuadPart = static_cast<LONGLONG>(vxos::Counter());
     return TRUE;

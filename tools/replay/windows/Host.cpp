@@ -49,20 +49,20 @@ BOOL WINAPI RealFrequency(LARGE_INTEGER* frequency) {
 }
 
 BOOL WINAPI ReplayQueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-    if (!frequency || !Clock().Use(seam::Seam().fixedStep)) return RealFrequency(frequency);
+    if (!frequency || !Clock().Use(seam::Seam().fixedStep, &seam::Seam().frameSteps)) return RealFrequency(frequency);
     frequency->QuadPart = Clock().Frequency();
     return TRUE;
 }
 
 BOOL WINAPI ReplayQueryPerformanceCounter(LARGE_INTEGER* count) {
-    if (!count || !Clock().Use(seam::Seam().fixedStep)) return RealCounter(count);
-    count->QuadPart = Clock().Read();
+    if (!count || !Clock().Use(seam::Seam().fixedStep, &seam::Seam().frameSteps)) return RealCounter(count);
+    count->QuadPart = Clock().Read(seam::Seam().presentCount);
     return TRUE;
 }
 
 DWORD WINAPI ReplayTimeGetTime() {
     static auto real = Real<DWORD(WINAPI*)()>("winmm.dll", "timeGetTime");
-    return Clock().Use(seam::Seam().fixedStep) ? Clock().Milliseconds() : real();
+    return Clock().Use(seam::Seam().fixedStep, &seam::Seam().frameSteps) ? Clock().Milliseconds() : real();
 }
 
 int WINAPI ReplayMessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
@@ -116,6 +116,11 @@ void NotifyPresent() {
 namespace vxhost {
 
 void UseFixedClock(double secondsPerFrame) { seam::Seam().fixedStep = secondsPerFrame > 0.0 ? secondsPerFrame : 0.0; }
+
+bool ScriptElapsed(int frame, float seconds) {
+    seam::Seam().frameSteps.Add(frame, seconds);
+    return true;
+}
 
 // Direct3D 9 needs a window on Windows: the replay's stays on screen (under Xvfb in CI).
 void UseOffscreenSurface(bool) {}

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "com.h"
+#include "win32/fixedclock.h"
 
 namespace seam {
 
@@ -27,6 +28,7 @@ struct ScriptedItem {
 
 struct State {
     double fixedStep = 0.0;  // > 0: fixed clock
+    vxplat::FrameSteps frameSteps;  // the fixed clock's per-frame steps (a recording's)
     bool nonBlockingMessageBoxes = false;
     std::function<void(int)> onPresent;
     int presentCount = 0;    // = index of the frame being run

@@ -97,7 +97,7 @@ extern "C" HRESULT WINAPI DirectSoundCreate8(LPCGUID device, LPDIRECTSOUND8* out
 namespace seam {
 
 void MixFixedClockFrame() {
-    const double step = Seam().fixedStep;
+    const double step = Seam().frameSteps.At(Seam().presentCount - 1, Seam().fixedStep);  // the frame just presented
     const int frames = vxplat::FixedClockFrames(step > 0.0 ? step : 1.0 / 60.0, g_carry);
     static std::vector<int16_t> out;
     out.resize(static_cast<size_t>(frames) * 2);

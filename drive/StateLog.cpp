@@ -1,4 +1,4 @@
-#include "StateLog.h"
+#include "drive/StateLog.h"
 
 #include "app/Globals.h"
 #include "game/Car.h"

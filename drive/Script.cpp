@@ -1,20 +1,21 @@
-#include "Script.h"
+#include "drive/Script.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-struct KeyName {
+struct KeyEntry {
     const char* name;
     unsigned code;
 };
 
 // DirectInput key names without their DIK_ prefix.
-const KeyName kKeys[] = {
+const KeyEntry kKeys[] = {
     {"ESCAPE", 0x01}, {"1", 0x02}, {"2", 0x03}, {"3", 0x04}, {"4", 0x05}, {"5", 0x06}, {"6", 0x07},
     {"7", 0x08}, {"8", 0x09}, {"9", 0x0A}, {"0", 0x0B}, {"MINUS", 0x0C}, {"EQUALS", 0x0D}, {"BACK", 0x0E},
     {"TAB", 0x0F}, {"Q", 0x10}, {"W", 0x11}, {"E", 0x12}, {"R", 0x13}, {"T", 0x14}, {"Y", 0x15},
@@ -42,7 +43,8 @@ const struct { const char* name; int number; } kPadAxes[] = {
     {"leftx", 0}, {"lefty", 1}, {"rightx", 2}, {"righty", 3}, {"lefttrigger", 4}, {"righttrigger", 5},
 };
 const struct { const char* name; int number; } kPadButtons[] = {
-    {"a", 0}, {"b", 1}, {"x", 2}, {"y", 3}, {"back", 4}, {"start", 6}, {"leftshoulder", 9},
+    {"a", 0}, {"b", 1}, {"x", 2}, {"y", 3}, {"back", 4}, {"start", 6}, {"leftstick", 7}, {"rightstick", 8},
+    {"leftshoulder", 9},
     {"rightshoulder", 10}, {"dpup", 11}, {"dpdown", 12}, {"dpleft", 13}, {"dpright", 14},
 };
 const int kFirstTrigger = 4;
@@ -72,7 +74,7 @@ unsigned KeyCodeFromName(const std::string& name) {
     std::string upper(name);
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
     if (upper.rfind("DIK_", 0) == 0) upper = upper.substr(4);
-    for (const KeyName& k : kKeys)
+    for (const KeyEntry& k : kKeys)
         if (upper == k.name) return k.code;
     long code = 0;
     if (upper.rfind("0X", 0) == 0 && ParseInt(name, code) && code > 0 && code < 256) return static_cast<unsigned>(code);
@@ -91,10 +93,56 @@ int PadButtonFromName(const std::string& name) {
     return -1;
 }
 
+const char* PadAxisName(int axis) {
+    for (const auto& a : kPadAxes)
+        if (a.number == axis) return a.name;
+    return "?";
+}
+
+const char* PadButtonName(int button) {
+    for (const auto& b : kPadButtons)
+        if (b.number == button) return b.name;
+    return "?";
+}
+
+std::string KeyName(unsigned dik) {
+    for (const KeyEntry& k : kKeys)
+        if (k.code == dik) return k.name;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", dik & 0xFF);
+    return hex;
+}
+
+std::string FormatSeconds(float seconds) {
+    char text[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(seconds));
+        float back = 0;
+        if (ParseSeconds(text, back) && back == seconds) break;
+    }
+    return text;
+}
+
+bool ParseSeconds(const std::string& text, float& seconds) {
+    double value = 0;
+    if (!ParseReal(text, value) || !(value >= 0 && value < 1e6)) return false;
+    seconds = static_cast<float>(value);
+    return true;
+}
+
+float Script::StepAt(int frame) const {
+    auto after = std::upper_bound(steps.begin(), steps.end(), frame,
+                                  [](int f, const FrameStep& s) { return f < s.frame; });
+    return after == steps.begin() ? static_cast<float>(dt) : std::prev(after)->seconds;
+}
+
+const char* BuildName() { return VARNEX_BUILD_NAME; }
+
 bool ParseScriptText(const std::string& text, const std::string& name, Script& script, std::string& error) {
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
+    bool ended = false;  // a recording's closing 'end' line was read
     auto fail = [&](const std::string& reason) {
         error = name + ":" + std::to_string(lineNumber) + ": " + reason;
         return false;
@@ -107,12 +155,23 @@ bool ParseScriptText(const std::string& text, const std::string& name, Script& s
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
         if (w.empty()) continue;
+        if (ended) return fail("nothing may follow a recording's 'end' line");
+        if (w[0] == "end") {
+            if (w.size() != 1) return fail("expected 'end' alone");
+            ended = true;
+            continue;
+        }
 
         if (w[0] == "dt") {
             double dt = 0;
             if (w.size() != 2 || !ParseReal(w[1], dt) || !(dt > 0 && dt < 10))
                 return fail("expected 'dt SECONDS' with 0 < SECONDS < 10");
             script.dt = dt;
+            continue;
+        }
+        if (w[0] == "recorded") {
+            if (w.size() != 4) return fail("expected 'recorded BUILD DATE TIME'");
+            script.recordedBuild = w[1];
             continue;
         }
         if (w[0] == "frames") {
@@ -127,6 +186,18 @@ bool ParseScriptText(const std::string& text, const std::string& name, Script& s
             return fail("expected 'dt', 'frames' or a frame number, got '" + w[0] + "'");
         if (w.size() < 2) return fail("missing directive after the frame number");
 
+        if (w[1] == "dt") {
+            if (w.size() < 3) return fail("expected 'FRAME dt SECONDS...'");
+            if (!script.steps.empty() && frame <= script.steps.back().frame)
+                return fail("frame " + w[0] + " has its elapsed time already, or comes before the last one given");
+            for (size_t i = 2; i < w.size(); ++i) {
+                FrameStep step{static_cast<int>(frame) + static_cast<int>(i - 2), 0.0f};
+                if (!ParseSeconds(w[i], step.seconds) || step.frame > 10000000)
+                    return fail("expected elapsed times from 0 to 1000000 seconds, got '" + w[i] + "'");
+                script.steps.push_back(step);
+            }
+            continue;
+        }
         ScriptEvent e{};
         e.frame = static_cast<int>(frame);
         e.line = lineNumber;
@@ -179,9 +250,12 @@ bool ParseScriptText(const std::string& text, const std::string& name, Script& s
         }
         script.events.push_back(e);
     }
+    if (!script.recordedBuild.empty() && !ended)
+        return fail("the recording stops without its 'end' line: cut short? (add 'end' if it was cut on purpose)");
     if (script.frames < 0) {
         int last = -1;
         for (const ScriptEvent& e : script.events) last = std::max(last, e.frame);
+        if (!script.steps.empty()) last = std::max(last, script.steps.back().frame);
         script.frames = last + 1 > 0 ? last + 1 : 1;
     }
     return true;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Script.h"
+#include "drive/Script.h"
 
 namespace {
 
@@ -57,6 +57,12 @@ TEST(ReplayScript, ErrorsNameFileAndLine) {
         {"2 pad unplug now\n", "s.txt:1:"},
         {"4 lose-device -1\n", "s.txt:1:"},         // checks before it can be reset: 0 or more
         {"4 lose-device 2 now\n", "s.txt:1:"},
+        {"3 dt\n", "s.txt:1:"},
+        {"3 dt 0.01 -0.01\n", "s.txt:1:"},                // elapsed times are not negative
+        {"3 dt 0.01 0.02\n4 dt 0.03\n", "s.txt:2:"},      // frame 4 has its time already
+        {"recorded 1.0-linux\n", "s.txt:1:"},
+        {"recorded b d t\n1 dt 0.01\n\n", "s.txt:3:"},  // a recording cut short: no 'end'
+        {"end\n1 key UP down\n", "s.txt:2:"},            // nothing after the end
     };
     for (const auto& c : cases) {
         Script s;
@@ -110,6 +116,38 @@ TEST(ReplayScript, ExplicitFrameCountAndStep) {
     ASSERT_TRUE(ParseScriptText("dt 0.02\nframes 3\n", "s", s, error)) << error;
     EXPECT_DOUBLE_EQ(s.dt, 0.02);
     EXPECT_EQ(s.frames, 3);
+}
+
+TEST(ReplayScript, PerFrameElapsedTimesHoldUntilTheNext) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScriptText("recorded 1.0-linux-x 2026-12-13 10:00:00\n"
+                                "dt 0.02\n"
+                                "3 dt 0.0171 0.033\n"
+                                "10 dt 0.5\n"
+                                "end\n",
+                                "drive.txt", s, error))
+        << error;
+    EXPECT_EQ(s.recordedBuild, "1.0-linux-x");
+    const struct { int frame; float seconds; } cases[] = {
+        {0, 0.02f}, {2, 0.02f},      // before the first: the script's step
+        {3, 0.0171f}, {4, 0.033f},   // one line, consecutive frames
+        {9, 0.033f},                 // held
+        {10, 0.5f}, {500, 0.5f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(s.StepAt(c.frame), c.seconds) << c.frame;
+    EXPECT_EQ(s.frames, 11);  // the last elapsed time's frame counts
+}
+
+TEST(ReplayScript, ElapsedTimesReadBackAsTheSameFloat) {
+    const float cases[] = {0.0f, 0.016666668f, 0.00029343f, 0.21953996f, 1e-7f, 3.4e5f, 0.1f, 0.5f};
+    for (float seconds : cases) {
+        float back = -1.0f;
+        const std::string text = FormatSeconds(seconds);
+        EXPECT_TRUE(ParseSeconds(text, back)) << text;
+        EXPECT_EQ(back, seconds) << text;
+    }
+    EXPECT_EQ(FormatSeconds(0.5f), "0.5");  // no more digits than it takes
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// The game's command line, as WinMain receives it (without the program's name).
+//   --play FILE       watch a saved drive (a file dropped on the program: the same)
+//   --state-log FILE  write the state log, as varnex-replay --csv writes it
+//   --no-recording    keep no drive (varnex-replay and tests run the game so)
+//   --version, --help
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    std::string play;       // the drive to watch, or empty
+    std::string stateLog;   // the state log to write, or empty
+    bool noRecording = false;
+    bool version = false;
+    bool help = false;
+    std::string error;      // what was wrong with the line; empty when it was read
+};
+
+// Splits a command line into arguments as Windows does: spaces part them, double
+// quotes group, 2n backslashes before a quote give n and the quote groups, 2n+1 give
+// n and a quote.
+std::vector<std::string> SplitCommandLine(const char* line);
+
+CommandLine ParseCommandLine(const char* line);
+
+// The usage text of --help.
+const char* CommandLineUsage();
