@@ -25,6 +25,12 @@ bool ScriptElapsed(int frame, float seconds);
 // A video driver named in SDL_VIDEODRIVER is used instead, with a hidden window.
 void UseOffscreenSurface(bool offscreen);
 
+// Which renderer draws: the fixed-function one on desktop OpenGL (`Gl`), the
+// shader one on OpenGL ES 3.0 (`Gles`), or as the environment says
+// (VARNEX_RENDERER=gl or gles), else the fixed-function one (`Default`).
+enum class Renderer { Default, Gl, Gles };
+void UseRenderer(Renderer renderer);
+
 // Message boxes never block: each is written to stderr as one line
 // "MessageBox: <caption>: <text>" (UTF-8) and answers IDOK.
 void UseNonBlockingMessageBoxes(bool nonBlocking);

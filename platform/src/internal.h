@@ -22,6 +22,7 @@ struct HostState {
     double fixedStep = 0.0;          // > 0: fixed clock
     FrameSteps frameSteps;           // the fixed clock's per-frame steps (a recording's)
     bool offscreen = false;          // no window shown, no display needed
+    int renderer = 0;                // vxhost::Renderer
     bool nonBlockingMessageBoxes = false;
     int logPixelsY = 96;             // GetDeviceCaps(LOGPIXELSX / LOGPIXELSY)
     std::function<void(int)> onPresent;

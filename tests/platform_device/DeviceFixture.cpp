@@ -3,6 +3,9 @@
 
 #include "vxhost.h"
 
+#include <cstdlib>
+#include <cstring>
+
 void DeviceTest::SetUp() {
     m_offscreen.reset(new vxtest::OffscreenDevice(kWidth, kHeight));
     m_window = m_offscreen->Window();
@@ -18,6 +21,11 @@ void DeviceTest::TearDown() {
     m_device = nullptr;
     m_d3d = nullptr;
     m_window = nullptr;
+}
+
+bool DeviceTest::OnShaderRenderer() const {
+    const char* renderer = std::getenv("VARNEX_RENDERER");
+    return renderer && std::strcmp(renderer, "gles") == 0;
 }
 
 void DeviceTest::UseUnitView() {

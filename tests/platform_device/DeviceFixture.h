@@ -34,6 +34,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Whether the device draws with the shader renderer (VARNEX_RENDERER=gles).
+    bool OnShaderRenderer() const;
     // Identity world and view, an orthographic projection of x, y in -1..1 and z in 0..1.
     void UseUnitView();
     // Draws an XYZRHW | DIFFUSE | TEX1 rectangle covering pixels [x0, x1) x [y0, y1).

@@ -1,5 +1,6 @@
 // The device's GL state cache: a draw sends only what changed since the previous
-// one, and what it skips is never stale.
+// one, and what it skips is never stale. On both renderers: the fixed-function one
+// sends GL's own state, the shader one uniforms, programs and vertex arrays.
 #include "DeviceFixture.h"
 #include "GlCallCounter.h"
 
@@ -139,27 +140,36 @@ TEST_F(DeviceGlCache, MeshSubsetsSendOnlyWhatChanged) {
     struct Step {
         const char* what;
         std::function<void()> change;
-        Calls sent;
+        Calls sent, sentByShaders;
     } steps[] = {
-        {"the same subset again", [] {}, {{"glDrawElements", 1}}},
+        {"the same subset again", [] {}, {{"glDrawElements", 1}}, {{"glDrawElements", 1}}},
         {"the next subset: its own material", [&] { m_device->SetMaterial(&sand); subset = 1; },
-         {{"glMaterialfv", 1}, {"glDrawElements", 1}}},  // ambient and diffuse in one call
-        {"its own texture", [&] { m_device->SetTexture(0, glass); }, {{"glBindTexture", 1}, {"glDrawElements", 1}}},
-        {"no texture", [&] { m_device->SetTexture(0, nullptr); }, {{"glDisable", 1}, {"glDrawElements", 1}}},
-        {"the same material set again", [&] { m_device->SetMaterial(&sand); }, {{"glDrawElements", 1}}},
+         {{"glMaterialfv", 1}, {"glDrawElements", 1}},  // ambient and diffuse in one call
+         {{"glUniform4fv", 1}, {"glDrawElements", 1}}},
+        {"its own texture", [&] { m_device->SetTexture(0, glass); }, {{"glBindTexture", 1}, {"glDrawElements", 1}},
+         {{"glBindTexture", 1}, {"glDrawElements", 1}}},
+        // The shader renderer's program without texture last drew under the moved camera.
+        {"no texture", [&] { m_device->SetTexture(0, nullptr); }, {{"glDisable", 1}, {"glDrawElements", 1}},
+         {{"glUseProgram", 1}, {"glUniformMatrix4fv", 1}, {"glDrawElements", 1}}},
+        {"the same material set again", [&] { m_device->SetMaterial(&sand); }, {{"glDrawElements", 1}},
+         {{"glDrawElements", 1}}},
         {"another placement", [&] { m_device->SetTransform(D3DTS_WORLD, &there); },
-         {{"glLoadMatrixf", 1}, {"glMultMatrixf", 1}, {"glDrawElements", 1}}},  // view, then world
-        {"the same placement set again", [&] { m_device->SetTransform(D3DTS_WORLD, &there); }, {{"glDrawElements", 1}}},
+         {{"glLoadMatrixf", 1}, {"glMultMatrixf", 1}, {"glDrawElements", 1}},  // view, then world
+         {{"glUniformMatrix4fv", 1}, {"glDrawElements", 1}}},
+        {"the same placement set again", [&] { m_device->SetTransform(D3DTS_WORLD, &there); },
+         {{"glDrawElements", 1}}, {{"glDrawElements", 1}}},
         {"another mesh of the same layout",
          [&] {
              m_device->SetStreamSource(0, vb2, 0, sizeof(MeshVertex));
              m_device->SetIndices(ib2);
          },
          {{"glBindBuffer", 2}, {"glVertexPointer", 1}, {"glNormalPointer", 1}, {"glTexCoordPointer", 1},
-          {"glDrawElements", 1}}},
+          {"glDrawElements", 1}},
+         {{"glBindVertexArray", 1}, {"glDrawElements", 1}}},
         // The light goes through the new view alone, the world is multiplied on after.
         {"the camera moved", [&] { m_device->SetTransform(D3DTS_VIEW, &moved); },
-         {{"glLoadMatrixf", 1}, {"glLightfv", 1}, {"glMultMatrixf", 1}, {"glDrawElements", 1}}},
+         {{"glLoadMatrixf", 1}, {"glLightfv", 1}, {"glMultMatrixf", 1}, {"glDrawElements", 1}},
+         {{"glUniformMatrix4fv", 1}, {"glDrawElements", 1}}},  // the light's direction is the same in the moved view
     };
     // Once through, so that every texture has its sampler states and every state has been seen.
     for (int round = 0; round < 2; ++round) {
@@ -177,7 +187,7 @@ TEST_F(DeviceGlCache, MeshSubsetsSendOnlyWhatChanged) {
         s.change();
         counter.Clear();
         ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3 * subset, 1), D3D_OK);
-        EXPECT_EQ(counter.Calls(), s.sent) << s.what;
+        EXPECT_EQ(counter.Calls(), OnShaderRenderer() ? s.sentByShaders : s.sent) << s.what;
     }
     m_device->SetTexture(0, nullptr);
     m_device->SetStreamSource(0, nullptr, 0, 0);
@@ -258,7 +268,11 @@ TEST_F(DeviceGlCache, ForgettingTheGlStateSendsEverythingAgain) {
         DrawFacingTriangle(D3DFVF_XYZ | D3DFVF_NORMAL);
         ExpectPixel(kWidth / 2, kHeight / 2, want, 1);
     };
-    auto meddle = [] {
+    auto meddle = [this] {
+        if (OnShaderRenderer()) {
+            glUseProgram(0);  // nothing is drawn
+            return;
+        }
         glDisable(GL_LIGHTING);
         glColor4f(1, 0, 1, 1);
         glMatrixMode(GL_MODELVIEW);

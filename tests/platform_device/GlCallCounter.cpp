@@ -29,7 +29,7 @@ struct Hook<Slot> {
     static void Remove() { *Slot = real; }
 };
 
-// Everything the device sends to GL for a draw.
+// Everything the device's renderers send to GL for a draw.
 #define VX_COUNTED_GL(X)                                                                                            \
     X(glEnable) X(glDisable) X(glEnableClientState) X(glDisableClientState) X(glActiveTexture)                       \
     X(glClientActiveTexture) X(glBindTexture) X(glBindBuffer) X(glBufferData) X(glBufferSubData) X(glMatrixMode)     \
@@ -38,7 +38,10 @@ struct Hook<Slot> {
     X(glTexEnvf) X(glTexEnvfv) X(glTexParameteri) X(glTexParameterf) X(glVertexPointer) X(glNormalPointer)           \
     X(glColorPointer) X(glSecondaryColorPointer) X(glTexCoordPointer) X(glDepthFunc) X(glDepthMask) X(glBlendFunc)   \
     X(glBlendEquation) X(glAlphaFunc) X(glFrontFace) X(glShadeModel) X(glPolygonMode) X(glViewport)                  \
-    X(glDepthRange) X(glColorMask) X(glScissor) X(glDrawArrays) X(glDrawElements) X(glDrawElementsBaseVertex)
+    X(glDepthRange) X(glColorMask) X(glScissor) X(glDrawArrays) X(glDrawElements) X(glDrawElementsBaseVertex)       \
+    X(glUseProgram) X(glUniformMatrix4fv) X(glUniform4fv) X(glUniform1i) X(glBindVertexArray) X(glGenVertexArrays)    \
+    X(glVertexAttribPointer) X(glEnableVertexAttribArray) X(glBindSampler) X(glGenSamplers) X(glSamplerParameteri)    \
+    X(glSamplerParameterf) X(glLinkProgram) X(glDepthRangef)
 
 }  // namespace
 

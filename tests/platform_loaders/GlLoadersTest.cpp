@@ -46,12 +46,24 @@ TEST_F(LoadersOnDevice, TexturesDrawTheirTexels) {
         ASSERT_TRUE(vxplat::DecodePicture(bytes.data(), bytes.size(), name, picture, error));
         const vxplat::ImageInfo& top = picture.info;
         const bool rgb565 = top.format == D3DFMT_R5G6B5, argb4444 = top.format == D3DFMT_A4R4G4B4;
+        // A pixel centre on the edge between two texels may take either of them.
+        const int tolerance = rgb565 ? 5 : argb4444 ? 9 : 2;
+        auto near = [&](const Rgba& got, uint32_t tx, uint32_t ty) {
+            const uint32_t texel = picture.pixels[ty * top.width + tx];
+            return std::abs(got.r - int((texel >> 16) & 255)) <= tolerance &&
+                   std::abs(got.g - int((texel >> 8) & 255)) <= tolerance && std::abs(got.b - int(texel & 255)) <= tolerance;
+        };
         for (int y = 3; y < kHeight; y += 11)
             for (int x = 5; x < kWidth; x += 13) {
-                uint32_t tx = uint32_t((x + 0.5f) / kWidth * top.width), ty = uint32_t((y + 0.5f) / kHeight * top.height);
-                uint32_t texel = picture.pixels[ty * top.width + tx];
-                int tolerance = rgb565 ? 5 : argb4444 ? 9 : 2;
-                ExpectPixel(x, y, {int((texel >> 16) & 255), int((texel >> 8) & 255), int(texel & 255), -1}, tolerance);
+                const float u = (x + 0.5f) / kWidth * top.width, v = (y + 0.5f) / kHeight * top.height;
+                const uint32_t tx = uint32_t(u), ty = uint32_t(v);
+                const uint32_t tx0 = u == float(tx) && tx > 0 ? tx - 1 : tx, ty0 = v == float(ty) && ty > 0 ? ty - 1 : ty;
+                const Rgba got = Pixel(x, y);
+                bool any = false;
+                for (uint32_t cy = ty0; cy <= ty; ++cy)
+                    for (uint32_t cx = tx0; cx <= tx; ++cx) any = any || near(got, cx, cy);
+                EXPECT_TRUE(any) << "pixel (" << x << ", " << y << ") is " << got.r << " " << got.g << " " << got.b
+                                 << ", not texel (" << tx << ", " << ty << ")";
             }
         texture->Release();
     }

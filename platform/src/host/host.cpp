@@ -56,6 +56,8 @@ bool ScriptElapsed(int frame, float seconds) {
 
 void UseOffscreenSurface(bool offscreen) { Host().offscreen = offscreen; }
 
+void UseRenderer(Renderer renderer) { Host().renderer = static_cast<int>(renderer); }
+
 void UseNonBlockingMessageBoxes(bool nonBlocking) { Host().nonBlockingMessageBoxes = nonBlocking; }
 
 void SetLogPixelsY(int dpi) { Host().logPixelsY = dpi > 0 ? dpi : 96; }

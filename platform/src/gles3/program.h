@@ -1,0 +1,73 @@
+// Direct3D 9's fixed-function pipeline as GLSL ES 3.00 programs: one program per
+// distinct key (the part of the device state that changes the code), generated
+// and compiled the first time the key is drawn, and kept.
+#pragma once
+
+#include "glapi.h"
+
+#include <d3d9.h>
+
+#include <cstdint>
+#include <string>
+
+namespace vxplat {
+
+// Every byte of a key takes part in comparing and hashing it: make it with MakeKey
+// (zero-filled) and set fields only.
+struct ProgramKey {
+    static const int kStages = 2;
+    static const int kLights = 8;
+    enum Source : uint8_t { kMaterial, kColor1, kColor2 };
+    enum LightType : uint8_t { kLightOff, kPoint, kSpot, kDirectional };
+
+    // Vertices.
+    uint8_t pretransformed, normal, diffuse, specular;
+    // Lighting.
+    uint8_t lit, normalize, localViewer, specularEnable;
+    uint8_t diffuseSource, ambientSource, specularSource, emissiveSource;
+    uint8_t lights[kLights];
+    // Texture stages: how many draw, and per stage its operations and arguments.
+    uint8_t stages;
+    struct Stage {
+        uint8_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+        uint8_t texture;                    // a texture is bound (else the stage samples white)
+        uint8_t texCoords;                  // the vertices carry the set the stage reads
+        uint8_t borderU, borderV;           // D3DTADDRESS_BORDER, done in the program
+    } stage[kStages];
+    uint8_t alphaFunc;                      // D3DCMP_*, 0 when the alpha test is off
+    uint8_t flat;                           // D3DSHADE_FLAT
+};
+
+// Attribute locations shared by every program.
+enum Attribute : GLuint { kPosition, kNormal, kDiffuse, kSpecular, kTexCoord0, kTexCoord1 };
+
+// Uniform arrays shared by every program (each as one array, set in one call).
+struct UniformLayout {
+    static const int kMatrices = 3;           // mat4: world-view, normal matrix, projection
+    static const int kLightVectors = 7;       // vec4s per light
+    static const int kLighting = 6 + ProgramKey::kLights * kLightVectors;  // vec4: see LightingBlock
+    static const int kFragment = 4;           // vec4: texture factor, border 0, border 1, (alpha ref)
+};
+
+struct Program {
+    GLuint name = 0;
+    GLint matrices = -1, lighting = -1, fragment = -1;
+    // The values last sent to this program (uniforms belong to the program).
+    bool matricesKnown = false, lightingKnown = false, fragmentKnown = false;
+    float matrixValues[UniformLayout::kMatrices * 16];
+    float lightingValues[UniformLayout::kLighting * 4];
+    float fragmentValues[UniformLayout::kFragment * 4];
+};
+
+// Whether the pipeline the key describes is one the programs draw; `why` names
+// what is missing otherwise.
+bool KeySupported(const ProgramKey& key, const char** why);
+
+// The two sources of a key's program.
+std::string VertexSource(const ProgramKey& key);
+std::string FragmentSource(const ProgramKey& key);
+
+// Compiles and links a key's program; false (with GL's log on stderr) on failure.
+bool BuildProgram(const ProgramKey& key, Program* program);
+
+}  // namespace vxplat
