@@ -1,8 +1,10 @@
 // The shipped city: its five obstacle buildings stop the car and the man, and every
 // camera view shows the sky, the ground and the car.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -81,7 +83,8 @@ bool IsCarBody(int r, int g, int b) { return r > 150 && g < 90 && b < 90; }
 bool IsAsphalt(int r, int g, int b) { return r < 140 && r > 50 && std::abs(r - g) < 12 && std::abs(g - b) < 12; }
 
 TEST(CityE2E, EveryViewShowsTheCarTheGroundAndWhereItLooksUpTheSky) {
-    const std::string dir = testing::TempDir();
+    std::string dir = testing::TempDir() + "varnex-views-XXXXXX";  // its own: the test also runs as gles.*
+    ASSERT_NE(mkdtemp(&dir[0]), nullptr);
     ReplayRun run = RunReplay("every_view.txt", "", "", dir);
     ASSERT_EQ(run.status, 0) << run.errors;
     // The shipped game starts without a message box, a missing file or a skipped map line.
@@ -103,6 +106,7 @@ TEST(CityE2E, EveryViewShowsTheCarTheGroundAndWhereItLooksUpTheSky) {
         }
         std::remove((dir + "/view" + std::to_string(v.mode) + ".png").c_str());
     }
+    rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ void TakeViews(const char* renderer, const std::string& dir) {
 }
 
 TEST(RendererE2E, TheShaderRendererDrawsEveryViewAsTheFixedFunctionOne) {
-    const std::string gl = testing::TempDir() + "/renderer-gl", gles = testing::TempDir() + "/renderer-gles";
+    std::string dir = testing::TempDir() + "varnex-renderers-XXXXXX";
+    ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+    const std::string gl = dir + "/gl", gles = dir + "/gles";
     TakeViews("gl", gl);
     TakeViews("gles", gles);
     for (int view = 0; view <= 8; ++view) {
@@ -72,6 +74,7 @@ TEST(RendererE2E, TheShaderRendererDrawsEveryViewAsTheFixedFunctionOne) {
         std::remove((gl + name).c_str());
         std::remove((gles + name).c_str());
     }
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -70,20 +70,20 @@ FixedFunctionBackend::~FixedFunctionBackend() {
 }
 
 bool FixedFunctionBackend::Init() {
-    const int version = epoxy_gl_version();
-    if (!epoxy_is_desktop_gl() || version < 21 ||
-        (version < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")))
+    const int version = GlVersion();
+    if (!GlIsDesktop() || version < 21 ||
+        (version < 30 && !HasGlExtension("GL_ARB_framebuffer_object")))
         return false;
-    m_clipControl = version >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-    m_hasAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
-    m_baseVertex = version >= 32 || epoxy_has_gl_extension("GL_ARB_draw_elements_base_vertex");
-    m_mirrorClamp = version >= 44 || epoxy_has_gl_extension("GL_ARB_texture_mirror_clamp_to_edge");
+    m_clipControl = version >= 45 || HasGlExtension("GL_ARB_clip_control");
+    m_hasAnisotropy = HasGlExtension("GL_EXT_texture_filter_anisotropic") ||
+                      HasGlExtension("GL_ARB_texture_filter_anisotropic");
+    m_baseVertex = version >= 32 || HasGlExtension("GL_ARB_draw_elements_base_vertex");
+    m_mirrorClamp = version >= 44 || HasGlExtension("GL_ARB_texture_mirror_clamp_to_edge");
 
     // GL defaults that differ from D3D's, set once.
     InitCommon();
     if (m_clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-    if (version >= 32 || epoxy_has_gl_extension("GL_ARB_provoking_vertex"))
+    if (version >= 32 || HasGlExtension("GL_ARB_provoking_vertex"))
         glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex's colour
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);

@@ -112,10 +112,10 @@ EsBackend::~EsBackend() {
 }
 
 bool EsBackend::Init() {
-    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) return false;
-    m_s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc") ||
-             epoxy_has_gl_extension("GL_WEBGL_compressed_texture_s3tc");
-    m_anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    if (GlIsDesktop() || GlVersion() < 30) return false;
+    m_s3tc = HasGlExtension("GL_EXT_texture_compression_s3tc") ||
+             HasGlExtension("GL_WEBGL_compressed_texture_s3tc");
+    m_anisotropy = HasGlExtension("GL_EXT_texture_filter_anisotropic");
     if (getenv("VARNEX_NO_S3TC")) m_s3tc = false;  // as on a driver without it, to test the decoding
     InitCommon();
     m_gl.UseVertexArrays();
