@@ -1,8 +1,10 @@
 // The one place that chooses the device's backend.
 #include "d3d9/backend.h"
 
-#include "d3d9/ffbackend.h"
 #include "gles3/backend.h"
+#ifndef __EMSCRIPTEN__
+#include "d3d9/ffbackend.h"  // desktop OpenGL only: the browser has WebGL 2
+#endif
 #include "internal.h"
 #include "vxhost.h"
 
@@ -21,8 +23,12 @@ MadeBackend TryBackend(HWND window, D3DState* state, vxhost::Renderer kind) {
     made.context = CreateGlContext(window, es ? GlApi::Es30 : GlApi::Compatibility21);
     if (!made.context) return made;
     MakeGlContextCurrent(made.context);
+#ifdef __EMSCRIPTEN__
+    made.backend = new EsBackend(made.context, state);
+#else
     if (es) made.backend = new EsBackend(made.context, state);
     else made.backend = new FixedFunctionBackend(made.context, state);
+#endif
     if (!made.backend->Init()) {
         delete made.backend;
         DestroyGlContext(made.context);
@@ -34,6 +40,9 @@ MadeBackend TryBackend(HWND window, D3DState* state, vxhost::Renderer kind) {
 }  // namespace
 
 MadeBackend MakeBackend(HWND window, D3DState* state) {
+#ifdef __EMSCRIPTEN__
+    return TryBackend(window, state, vxhost::Renderer::Gles);
+#else
     auto kind = static_cast<vxhost::Renderer>(Host().renderer);
     if (kind == vxhost::Renderer::Default) {
         const char* env = getenv("VARNEX_RENDERER");
@@ -45,6 +54,7 @@ MadeBackend MakeBackend(HWND window, D3DState* state) {
     // A driver without a compatibility context (a core or ES-only one) still has the shader one.
     MadeBackend made = TryBackend(window, state, vxhost::Renderer::Gl);
     return made.backend ? made : TryBackend(window, state, vxhost::Renderer::Gles);
+#endif
 }
 
 }  // namespace vxplat

@@ -109,19 +109,34 @@ void FixedFunctionBackend::ForgetGlState() {
 
 void FixedFunctionBackend::ClearDepth(float z) { glClearDepth(z); }
 
-// Desktop GL takes every format the device accepts as it is in memory.
+// Desktop GL takes every format the device accepts as it is in memory: D3DFORMAT's
+// 0xAARRGGBB read as a little-endian word is bytes B, G, R, A.
 void FixedFunctionBackend::UploadLevel(const TextureFormatInfo& f, UINT level, UINT width, UINT height,
                                        const uint8_t* bits, bool create) {
     const GLsizei w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
     if (f.compressed) {
         const GLsizei size = static_cast<GLsizei>(LevelPitch(f, width) * LevelRows(f, height));
-        if (create) glCompressedTexImage2D(GL_TEXTURE_2D, level, f.internalFormat, w, h, 0, size, bits);
-        else glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, f.internalFormat, size, bits);
-    } else if (create) {
-        glTexImage2D(GL_TEXTURE_2D, level, f.internalFormat, w, h, 0, f.uploadFormat, f.uploadType, bits);
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, f.uploadFormat, f.uploadType, bits);
+        if (create) glCompressedTexImage2D(GL_TEXTURE_2D, level, f.compressedFormat, w, h, 0, size, bits);
+        else glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, f.compressedFormat, size, bits);
+        return;
     }
+    GLenum internal = GL_RGBA8, format = GL_BGRA, type = GL_UNSIGNED_INT_8_8_8_8_REV;
+    switch (f.format) {
+    case D3DFMT_X8R8G8B8: internal = GL_RGB8; break;
+    case D3DFMT_A8B8G8R8: format = GL_RGBA; break;
+    case D3DFMT_X8B8G8R8: internal = GL_RGB8; format = GL_RGBA; break;
+    case D3DFMT_R5G6B5: internal = GL_RGB565; format = GL_RGB; type = GL_UNSIGNED_SHORT_5_6_5; break;
+    case D3DFMT_X1R5G5B5: internal = GL_RGB5; type = GL_UNSIGNED_SHORT_1_5_5_5_REV; break;
+    case D3DFMT_A1R5G5B5: internal = GL_RGB5_A1; type = GL_UNSIGNED_SHORT_1_5_5_5_REV; break;
+    case D3DFMT_A4R4G4B4: internal = GL_RGBA4; type = GL_UNSIGNED_SHORT_4_4_4_4_REV; break;
+    case D3DFMT_X4R4G4B4: internal = GL_RGB4; type = GL_UNSIGNED_SHORT_4_4_4_4_REV; break;
+    case D3DFMT_L8: internal = GL_LUMINANCE8; format = GL_LUMINANCE; type = GL_UNSIGNED_BYTE; break;
+    case D3DFMT_A8: internal = GL_ALPHA8; format = GL_ALPHA; type = GL_UNSIGNED_BYTE; break;
+    case D3DFMT_A8L8: internal = GL_LUMINANCE8_ALPHA8; format = GL_LUMINANCE_ALPHA; type = GL_UNSIGNED_BYTE; break;
+    default: break;  // A8R8G8B8
+    }
+    if (create) glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, type, bits);
+    else glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, format, type, bits);
 }
 
 GLint FixedFunctionBackend::WrapMode(DWORD address) const {

@@ -1,4 +1,5 @@
-// Texture formats of the device: sizes of a locked level and how each maps to GL.
+// Texture formats of the device: sizes of a locked level, and the S3TC format of
+// DXT blocks. How the other formats are uploaded is each renderer's business.
 #pragma once
 
 #include <d3d9.h>
@@ -10,9 +11,7 @@ struct TextureFormatInfo {
     D3DFORMAT format;
     bool compressed;        // 4x4 blocks (DXT)
     UINT bytesPerUnit;      // bytes per pixel, or per 4x4 block when compressed
-    GLenum internalFormat;
-    GLenum uploadFormat;    // unused when compressed
-    GLenum uploadType;
+    GLenum compressedFormat;  // the S3TC format, when compressed
 };
 
 // Null for a format the device cannot sample.

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstdio>
 
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE  // EXT_texture_filter_anisotropic
+#endif
+
 namespace vxplat {
 
 namespace {
@@ -425,8 +429,8 @@ void EsBackend::UploadLevel(const TextureFormatInfo& f, UINT level, UINT width, 
     default:  // DXT
         if (m_s3tc) {
             const GLsizei size = static_cast<GLsizei>(LevelPitch(f, width) * LevelRows(f, height));
-            if (create) glCompressedTexImage2D(GL_TEXTURE_2D, level, f.internalFormat, w, h, 0, size, bits);
-            else glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, f.internalFormat, size, bits);
+            if (create) glCompressedTexImage2D(GL_TEXTURE_2D, level, f.compressedFormat, w, h, 0, size, bits);
+            else glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, f.compressedFormat, size, bits);
             return;
         }
         {

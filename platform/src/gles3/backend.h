@@ -47,9 +47,9 @@ private:
     struct Bytes {
         size_t operator()(const T& key) const {
             const unsigned char* p = reinterpret_cast<const unsigned char*>(&key);
-            size_t h = 1469598103934665603ull;
+            uint64_t h = 1469598103934665603ull;
             for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ p[i]) * 1099511628211ull;
-            return h;
+            return static_cast<size_t>(h);
         }
         bool operator()(const T& a, const T& b) const { return memcmp(&a, &b, sizeof(T)) == 0; }
     };
@@ -80,8 +80,7 @@ private:
     ProgramKey m_key;
     Program* m_program = nullptr;       // the program of m_key
     bool m_keyValid = false;
-    int m_keyPretransformed = -1;       // layout the key was made for
-    DWORD m_keyFvfParts = 0;
+    DWORD m_keyFvfParts = 0;           // the vertex layout the key was made for
     GLuint m_usedProgram = 0;
     int m_programsBuilt = 0;
 
