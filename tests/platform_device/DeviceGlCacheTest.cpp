@@ -148,9 +148,9 @@ TEST_F(DeviceGlCache, MeshSubsetsSendOnlyWhatChanged) {
          {{"glUniform4fv", 1}, {"glDrawElements", 1}}},
         {"its own texture", [&] { m_device->SetTexture(0, glass); }, {{"glBindTexture", 1}, {"glDrawElements", 1}},
          {{"glBindTexture", 1}, {"glDrawElements", 1}}},
-        // The shader renderer's program without texture last drew under the moved camera.
+        // The shader renderer keeps its program: how many stages draw is a uniform.
         {"no texture", [&] { m_device->SetTexture(0, nullptr); }, {{"glDisable", 1}, {"glDrawElements", 1}},
-         {{"glUseProgram", 1}, {"glUniformMatrix4fv", 1}, {"glDrawElements", 1}}},
+         {{"glUniform4fv", 1}, {"glDrawElements", 1}}},
         {"the same material set again", [&] { m_device->SetMaterial(&sand); }, {{"glDrawElements", 1}},
          {{"glDrawElements", 1}}},
         {"another placement", [&] { m_device->SetTransform(D3DTS_WORLD, &there); },

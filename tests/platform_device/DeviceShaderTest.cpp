@@ -52,6 +52,7 @@ protected:
         m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
         DrawScreenRect(20, 2, 30, 10, 0xFFFFFFFF);
         m_device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
         m_device->SetTexture(0, nullptr);
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }

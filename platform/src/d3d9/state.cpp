@@ -14,14 +14,16 @@ bool OpReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
 }
 }  // namespace
 
+bool StageReadsTexture(const DWORD* tss) {
+    return OpReadsTexture(tss[D3DTSS_COLOROP], tss[D3DTSS_COLORARG1], tss[D3DTSS_COLORARG2]) ||
+           OpReadsTexture(tss[D3DTSS_ALPHAOP], tss[D3DTSS_ALPHAARG1], tss[D3DTSS_ALPHAARG2]);
+}
+
 int DrawnStages(const D3DState& s, int units) {
     for (int unit = 0; unit < units; ++unit) {
         const DWORD* tss = s.tss[unit];
         if (tss[D3DTSS_COLOROP] == D3DTOP_DISABLE) return unit;
-        if (!s.textures[unit] &&
-            (OpReadsTexture(tss[D3DTSS_COLOROP], tss[D3DTSS_COLORARG1], tss[D3DTSS_COLORARG2]) ||
-             OpReadsTexture(tss[D3DTSS_ALPHAOP], tss[D3DTSS_ALPHAARG1], tss[D3DTSS_ALPHAARG2])))
-            return unit;
+        if (!s.textures[unit] && StageReadsTexture(tss)) return unit;
     }
     return units;
 }

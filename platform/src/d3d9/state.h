@@ -34,5 +34,7 @@ struct D3DState {
 // does and its colour operation is not DISABLE, unless it reads a texture it has
 // none of (it then behaves as disabled, and so do the stages after it).
 int DrawnStages(const D3DState& state, int units);
+// Whether a stage's colour or alpha operation reads its texture (D3DTSS_* values, indexed by state).
+bool StageReadsTexture(const DWORD* stageStates);
 
 }  // namespace vxplat

@@ -138,7 +138,10 @@ void EsBackend::ForgetGlState() {
     m_matricesPretransformed = -1;
     m_depthRange[0] = m_depthRange[1] = -1.0f;
     for (int i = 0; i < ProgramKey::kStages; ++i) m_samplerKnown[i] = false;
-    for (auto& p : m_programs) p.second.matricesKnown = p.second.lightingKnown = p.second.fragmentKnown = false;
+    for (auto& p : m_programs) {
+        p.second.matricesKnown = false;
+        p.second.stateKnown = 0;
+    }
 }
 
 void EsBackend::ForgetBuffer(GLuint buffer) {
@@ -280,7 +283,7 @@ void EsBackend::MakeKey(const D3DState& s, const FvfLayout& l, ProgramKey* key) 
                                  : s.lights[i].Type == D3DLIGHT_SPOT      ? ProgramKey::kSpot
                                                                           : ProgramKey::kPoint;
     }
-    key->stages = static_cast<uint8_t>(DrawnStages(s, ProgramKey::kStages));
+    while (key->stages < ProgramKey::kStages && s.tss[key->stages][D3DTSS_COLOROP] != D3DTOP_DISABLE) ++key->stages;
     for (int i = 0; i < key->stages; ++i) {
         const DWORD* tss = s.tss[i];
         ProgramKey::Stage& st = key->stage[i];
@@ -290,7 +293,7 @@ void EsBackend::MakeKey(const D3DState& s, const FvfLayout& l, ProgramKey* key) 
         st.alphaOp = Byte(tss[D3DTSS_ALPHAOP]);
         st.alphaArg1 = Byte(tss[D3DTSS_ALPHAARG1]);
         st.alphaArg2 = Byte(tss[D3DTSS_ALPHAARG2]);
-        st.texture = s.textures[i] != nullptr;
+        st.texture = StageReadsTexture(tss);
         st.texCoords = (tss[D3DTSS_TEXCOORDINDEX] & 0xFFFF) < l.texSets;
         st.borderU = s.samp[i][D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER;
         st.borderV = s.samp[i][D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER;
@@ -317,30 +320,26 @@ void EsBackend::SetUniforms(Program& p, const D3DState& s, const ProgramKey& key
         p.matricesKnown = true;
         glUniformMatrix4fv(p.matrices, UniformLayout::kMatrices, GL_FALSE, m_matrices);
     }
-    if (key.lit && p.lighting >= 0) {
+    if (p.state < 0) return;
+    // The fragment program's part always, the lighting part when the program lights.
+    int used = UniformLayout::kFragment;
+    if (key.lit) {
         const D3DMATERIAL9& m = s.material;
-        const DWORD a = s.rs[D3DRS_AMBIENT];
-        ColorToFloats(a, m_lighting);
+        ColorToFloats(s.rs[D3DRS_AMBIENT], m_lighting);
         Put(m_lighting + 4, m.Diffuse);
         Put(m_lighting + 8, m.Ambient);
         Put(m_lighting + 12, m.Specular);
         Put(m_lighting + 16, m.Emissive);
         m_lighting[20] = m.Power < 0.0f ? 0.0f : m.Power;
         m_lighting[21] = m_lighting[22] = m_lighting[23] = 0.0f;
-        // Only the vectors of the lights the program has are compared and sent.
-        int used = 6;
+        used += 6;  // and the vectors of the lights the program has
         for (int i = 0; i < ProgramKey::kLights; ++i)
-            if (key.lights[i]) used = 6 + (i + 1) * UniformLayout::kLightVectors;
-        if (!p.lightingKnown || memcmp(p.lightingValues, m_lighting, sizeof(float) * 4 * used) != 0) {
-            memcpy(p.lightingValues, m_lighting, sizeof(float) * 4 * used);
-            p.lightingKnown = true;
-            glUniform4fv(p.lighting, used, m_lighting);
-        }
+            if (key.lights[i]) used = UniformLayout::kFragment + 6 + (i + 1) * UniformLayout::kLightVectors;
     }
-    if (p.fragment >= 0 && (!p.fragmentKnown || memcmp(p.fragmentValues, m_fragment, sizeof(m_fragment)) != 0)) {
-        memcpy(p.fragmentValues, m_fragment, sizeof(m_fragment));
-        p.fragmentKnown = true;
-        glUniform4fv(p.fragment, UniformLayout::kFragment, m_fragment);
+    if (p.stateKnown < used || memcmp(p.stateValues, m_state, sizeof(float) * 4 * used) != 0) {
+        memcpy(p.stateValues, m_state, sizeof(float) * 4 * used);
+        p.stateKnown = used;
+        glUniform4fv(p.state, used, m_state);
     }
 }
 
@@ -515,7 +514,8 @@ bool EsBackend::Draw(D3DState& s, const DrawCall& c) {
         ColorToFloats(s.rs[D3DRS_TEXTUREFACTOR], m_fragment);
         for (int i = 0; i < ProgramKey::kStages; ++i) ColorToFloats(s.samp[i][D3DSAMP_BORDERCOLOR], m_fragment + 4 + 4 * i);
         m_fragment[12] = static_cast<float>(s.rs[D3DRS_ALPHAREF] & 0xFF);
-        m_fragment[13] = m_fragment[14] = m_fragment[15] = 0.0f;
+        m_fragment[13] = static_cast<float>(DrawnStages(s, ProgramKey::kStages));
+        m_fragment[14] = m_fragment[15] = 0.0f;
     }
     if (!m_program) return false;  // the program did not build: reported on stderr
     if (s.dirty & D3DState::kDirtyStages) BindTextures(s, m_key.stages);

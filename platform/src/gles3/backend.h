@@ -95,8 +95,9 @@ private:
     // Uniform values as they are for the next draw.
     float m_matrices[UniformLayout::kMatrices * 16];
     int m_matricesPretransformed = -1;
-    float m_lighting[UniformLayout::kLighting * 4];
-    float m_fragment[UniformLayout::kFragment * 4];
+    float m_state[UniformLayout::kState * 4];  // uState
+    float* const m_fragment = m_state;
+    float* const m_lighting = m_state + UniformLayout::kFragment * 4;
 
     std::vector<uint8_t> m_converted;   // texture levels in the form ES takes
     std::vector<const char*> m_reported;  // what was refused already

@@ -26,7 +26,7 @@ std::string Arg(uint8_t arg, int stage) {
     switch (arg & D3DTA_SELECTMASK) {
     case D3DTA_DIFFUSE: base = "vDiffuse"; break;
     case D3DTA_TEXTURE: base = "texel"; break;
-    case D3DTA_TFACTOR: base = "uFragment[0]"; break;
+    case D3DTA_TFACTOR: base = "uState[0]"; break;
     case D3DTA_SPECULAR: base = "vSpecular"; break;
     default: base = stage == 0 ? "vDiffuse" : "current"; break;  // CURRENT: the diffuse colour at stage 0
     }
@@ -51,7 +51,7 @@ std::string Op(uint8_t op, uint8_t arg1, uint8_t arg2, int stage, const char* pa
     case D3DTOP_ADDSMOOTH: return a + " + " + b + " * (1.0 - " + a + ")";
     case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + b + ", " + a + ", vDiffuse.a)";
     case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + b + ", " + a + ", texel.a)";
-    case D3DTOP_BLENDFACTORALPHA: return "mix(" + b + ", " + a + ", uFragment[0].a)";
+    case D3DTOP_BLENDFACTORALPHA: return "mix(" + b + ", " + a + ", uState[0].a)";
     default: return std::string("current") + part;  // DISABLE: what the stage before gave
     }
 }
@@ -71,7 +71,7 @@ const char* Compare(uint8_t func) {
 std::string MaterialColor(uint8_t source, int materialIndex) {
     if (source == ProgramKey::kColor1) return "diffuseIn";
     if (source == ProgramKey::kColor2) return "specularIn";
-    return "uLighting[" + std::to_string(materialIndex) + "]";
+    return "uState[" + std::to_string(UniformLayout::kFragment + materialIndex) + "]";
 }
 
 GLuint Compile(GLenum type, const std::string& source) {
@@ -120,7 +120,7 @@ std::string VertexSource(const ProgramKey& k) {
         "layout(location = 4) in vec4 aTexCoord0;\n"
         "layout(location = 5) in vec4 aTexCoord1;\n"
         "uniform mat4 uMatrices[3];\n";
-    if (k.lit) s += "uniform vec4 uLighting[" + std::to_string(UniformLayout::kLighting) + "];\n";
+    if (k.lit) s += "uniform highp vec4 uState[" + std::to_string(UniformLayout::kState) + "];\n";
     const char* flat = k.flat ? "flat " : "";
     s += std::string(flat) + "out vec4 vDiffuse;\n" + flat + "out vec4 vSpecular;\n";
     s += "out vec2 vTexCoord0;\nout vec2 vTexCoord1;\nvoid main() {\n";
@@ -143,13 +143,15 @@ std::string VertexSource(const ProgramKey& k) {
         s += "    vec4 ma = " + MaterialColor(k.ambientSource, 2) + ";\n";
         s += "    vec4 ms = " + MaterialColor(k.specularSource, 3) + ";\n";
         s += "    vec4 me = " + MaterialColor(k.emissiveSource, 4) + ";\n";
-        s += "    vec3 ambient = uLighting[0].rgb, diffuse = vec3(0.0), specular = vec3(0.0);\n";
+        s += "    vec3 ambient = uState[" + std::to_string(UniformLayout::kFragment) + "].rgb, diffuse = vec3(0.0), specular = vec3(0.0);\n";
         if (k.specularEnable)
             s += k.localViewer ? "    vec3 toEye = -normalize(eye.xyz);\n" : "    vec3 toEye = vec3(0.0, 0.0, -1.0);\n";
         s += "    vec3 l;\n    float att, ndl;\n";
         for (int i = 0; i < ProgramKey::kLights; ++i) {
             if (k.lights[i] == ProgramKey::kLightOff) continue;
-            auto L = [&](int v) { return "uLighting[" + std::to_string(6 + i * UniformLayout::kLightVectors + v) + "]"; };
+            auto L = [&](int v) {
+                return "uState[" + std::to_string(UniformLayout::kFragment + 6 + i * UniformLayout::kLightVectors + v) + "]";
+            };
             s += "    // light " + std::to_string(i) + "\n";
             if (k.lights[i] == ProgramKey::kDirectional) {
                 s += "    l = " + L(0) + ".xyz;\n    att = 1.0;\n";
@@ -169,7 +171,8 @@ std::string VertexSource(const ProgramKey& k) {
             s += "    diffuse += " + L(1) + ".rgb * (ndl * att);\n";
             if (k.specularEnable)
                 s += "    if (ndl > 0.0) specular += " + L(2) +
-                     ".rgb * (pow(max(dot(n, normalize(l + toEye)), 1e-30), uLighting[5].x) * att);\n";
+                     ".rgb * (pow(max(dot(n, normalize(l + toEye)), 1e-30), uState[" +
+                     std::to_string(UniformLayout::kFragment + 5) + "].x) * att);\n";
         }
         s += "    vDiffuse = vec4(clamp(me.rgb + ma.rgb * ambient + md.rgb * diffuse, 0.0, 1.0), md.a);\n";
         s += "    vSpecular = vec4(clamp(ms.rgb * specular, 0.0, 1.0), 0.0);\n";
@@ -184,7 +187,7 @@ std::string FragmentSource(const ProgramKey& k) {
     s += std::string(flat) + "in vec4 vDiffuse;\n" + flat + "in vec4 vSpecular;\n";
     s += "in vec2 vTexCoord0;\nin vec2 vTexCoord1;\n"
          "uniform sampler2D uTexture0;\nuniform sampler2D uTexture1;\n"
-         "uniform vec4 uFragment[" + std::to_string(UniformLayout::kFragment) + "];\n"
+         "uniform highp vec4 uState[" + std::to_string(UniformLayout::kState) + "];\n"
          "out vec4 fragColor;\n"
          "void main() {\n"
          "    vec4 current = vDiffuse, texel = vec4(1.0), result;\n";
@@ -192,28 +195,28 @@ std::string FragmentSource(const ProgramKey& k) {
         const ProgramKey::Stage& st = k.stage[i];
         const std::string n = std::to_string(i);
         const std::string coord = st.texCoords ? "vTexCoord" + n : "vec2(0.0)";
-        s += "    // stage " + n + "\n";
+        s += "    if (uState[3].y > " + n + ".5) {  // stage " + n + " draws\n";
         s += st.texture ? "    texel = texture(uTexture" + n + ", " + coord + ");\n" : "    texel = vec4(1.0);\n";
         if (st.texture && (st.borderU || st.borderV)) {
             std::string outside;
             if (st.borderU) outside += coord + ".x < 0.0 || " + coord + ".x > 1.0";
             if (st.borderU && st.borderV) outside += " || ";
             if (st.borderV) outside += coord + ".y < 0.0 || " + coord + ".y > 1.0";
-            s += "    if (" + outside + ") texel = uFragment[" + std::to_string(1 + i) + "];\n";
+            s += "    if (" + outside + ") texel = uState[" + std::to_string(1 + i) + "];\n";
         }
         s += "    result.rgb = " + Op(st.colorOp, st.colorArg1, st.colorArg2, i, ".rgb") + ";\n";
         s += "    result.a = " +
              (st.alphaOp == D3DTOP_DISABLE ? std::string(i == 0 ? "vDiffuse.a" : "current.a")
                                            : Op(st.alphaOp, st.alphaArg1, st.alphaArg2, i, ".a")) +
              ";\n";
-        s += "    current = clamp(result, 0.0, 1.0);\n";
+        s += "    current = clamp(result, 0.0, 1.0);\n    }\n";
     }
     if (k.specularEnable) s += "    current.rgb = min(current.rgb + vSpecular.rgb, vec3(1.0));\n";
     if (k.alphaFunc) {
         // Direct3D compares the 8-bit alpha with the 8-bit reference.
         const char* cmp = Compare(k.alphaFunc);
         if (!cmp) s += "    discard;\n";
-        else s += std::string("    if (!(floor(current.a * 255.0 + 0.5) ") + cmp + " uFragment[3].x)) discard;\n";
+        else s += std::string("    if (!(floor(current.a * 255.0 + 0.5) ") + cmp + " uState[3].x)) discard;\n";
     }
     s += "    fragColor = current;\n}\n";
     return s;
@@ -243,8 +246,7 @@ bool BuildProgram(const ProgramKey& key, Program* p) {
         return false;
     }
     p->matrices = glGetUniformLocation(p->name, "uMatrices");
-    p->lighting = glGetUniformLocation(p->name, "uLighting");
-    p->fragment = glGetUniformLocation(p->name, "uFragment");
+    p->state = glGetUniformLocation(p->name, "uState");
     // The samplers read units 0 and 1 for good.
     glUseProgram(p->name);
     const GLint t0 = glGetUniformLocation(p->name, "uTexture0"), t1 = glGetUniformLocation(p->name, "uTexture1");

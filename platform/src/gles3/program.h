@@ -26,11 +26,14 @@ struct ProgramKey {
     uint8_t lit, normalize, localViewer, specularEnable;
     uint8_t diffuseSource, ambientSource, specularSource, emissiveSource;
     uint8_t lights[kLights];
-    // Texture stages: how many draw, and per stage its operations and arguments.
+    // Texture stages: how many are set up (up to the first DISABLE), and per stage its
+    // operations and arguments. How many of them draw (a stage that reads a texture
+    // it has none of does not, nor the ones after it) is a uniform, so that meshes
+    // with and without textures share a program.
     uint8_t stages;
     struct Stage {
         uint8_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
-        uint8_t texture;                    // a texture is bound (else the stage samples white)
+        uint8_t texture;                    // the operations read the texture (else it counts as white)
         uint8_t texCoords;                  // the vertices carry the set the stage reads
         uint8_t borderU, borderV;           // D3DTADDRESS_BORDER, done in the program
     } stage[kStages];
@@ -41,22 +44,27 @@ struct ProgramKey {
 // Attribute locations shared by every program.
 enum Attribute : GLuint { kPosition, kNormal, kDiffuse, kSpecular, kTexCoord0, kTexCoord1 };
 
-// Uniform arrays shared by every program (each as one array, set in one call).
+// The two uniform arrays of every program, each set in one call: the matrices, and
+// the state both programs read (the fragment program's part first, then lighting).
 struct UniformLayout {
     static const int kMatrices = 3;           // mat4: world-view, normal matrix, projection
-    static const int kLightVectors = 7;       // vec4s per light
-    static const int kLighting = 6 + ProgramKey::kLights * kLightVectors;  // vec4: see LightingBlock
-    static const int kFragment = 4;           // vec4: texture factor, border 0, border 1, (alpha ref)
+    static const int kFragment = 4;           // vec4: texture factor, border 0, border 1, (alpha ref, stages drawn)
+    static const int kLightVectors = 7;       // vec4s per light: toward it or its position, diffuse,
+                                              // specular, ambient, attenuation and range, spot direction
+                                              // and falloff, the cosines of the spot's cones
+    // vec4: global ambient, material diffuse, ambient, specular, emissive, (power), the lights.
+    static const int kLighting = 6 + ProgramKey::kLights * kLightVectors;
+    static const int kState = kFragment + kLighting;
 };
 
 struct Program {
     GLuint name = 0;
-    GLint matrices = -1, lighting = -1, fragment = -1;
+    GLint matrices = -1, state = -1;
     // The values last sent to this program (uniforms belong to the program).
-    bool matricesKnown = false, lightingKnown = false, fragmentKnown = false;
+    bool matricesKnown = false;
+    int stateKnown = 0;   // vec4s of uState known
     float matrixValues[UniformLayout::kMatrices * 16];
-    float lightingValues[UniformLayout::kLighting * 4];
-    float fragmentValues[UniformLayout::kFragment * 4];
+    float stateValues[UniformLayout::kState * 4];
 };
 
 // Whether the pipeline the key describes is one the programs draw; `why` names
