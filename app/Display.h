@@ -26,6 +26,9 @@ public:
     bool BeginFrame(float& elapsed);
     // At the end of a frame, with what Present answered.
     void EndFrame(HRESULT presented);
+    // The next frame's elapsed time is clamped as after a Reset: this frame spent
+    // time that is not the game's (looking for a game controller).
+    void ClampNextFrame() { m_clampNext = true; }
 
     // Full screen on the window's monitor, with the back buffer and the camera's
     // aspect following; or back to the window as it was, with its back buffer. Only

@@ -22,8 +22,14 @@ const float kCarScale = 2.5f;
 }  // namespace
 
 void RenderFrame(float elapsed) {
-    // A lost device pauses the game: nothing is read, stepped or drawn until it is back.
-    if (!g_display.BeginFrame(elapsed)) return;
+    // A lost device pauses the game: nothing is stepped or drawn until it is back.
+    // Keys and mouse are still read: Escape quits, and the devices' small buffers do
+    // not fill up and drop key releases.
+    if (!g_display.BeginFrame(elapsed)) {
+        g_input->ReadKeyboard();
+        g_input->ReadMouse();
+        return;
+    }
     // The drive keeps the frame's elapsed time, or, watching one, gives its own.
     if (!g_drive.BeginFrame(elapsed)) {
         g_input->ReadKeyboard();  // a watch paused or waiting still hears its watcher
@@ -34,6 +40,9 @@ void RenderFrame(float elapsed) {
     g_input->ReadKeyboard();
     g_input->ReadMouse();
     g_input->ReadController(elapsed);
+    // Looking for a controller after a device change can take long: that time is
+    // not the car's to drive through.
+    if (g_input->TakeControllerSearched()) g_display.ClampNextFrame();
 
     g_device->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
 

@@ -148,6 +148,10 @@ bool Drive::BeginFrame(float& elapsed) {
 
 void Drive::EndFrame() {
     if (m_log) m_log->WriteRow(m_frame, m_elapsed);
+    // The frame's recorded items are spent: reads before the next frame (while the
+    // device is lost) must not give them again.
+    m_keys.clear();
+    m_mouse.clear();
     if (m_saveAsked) {
         m_saveAsked = false;
         Save(false);

@@ -138,7 +138,8 @@ private:
 
 }  // namespace
 
-Recording::Recording() : m_frames(0), m_lostChecksAt(0), m_padPlugged(false), m_padPov(kPovCentred) {
+Recording::Recording()
+    : m_frames(0), m_lostChecksAt(0), m_readWhileLostAt(0), m_padPlugged(false), m_padPov(kPovCentred) {
     for (LONG& a : m_padAxes) a = 0;
     for (BYTE& b : m_padButtons) b = 0;
     m_bytes.reserve(1 << 16);
@@ -156,7 +157,11 @@ void Recording::Varint(int64_t value) {
 void Recording::BeginFrame(float elapsed) {
     uint8_t bytes[5] = {kFrame};
     std::memcpy(bytes + 1, &elapsed, 4);
-    m_bytes.insert(m_bytes.end(), bytes, bytes + 5);
+    // Keys and mouse read while the device was lost were read before this frame, as
+    // a replay reads them (the lost frame is over): they are this frame's.
+    const size_t at = m_readWhileLostAt ? m_readWhileLostAt : m_bytes.size();
+    m_bytes.insert(m_bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes, bytes + 5);
+    m_readWhileLostAt = 0;
     ++m_frames;
 }
 
@@ -204,6 +209,7 @@ void Recording::DeviceLost() {
     m_bytes.push_back(kDeviceLost);
     m_lostChecksAt = m_bytes.size();
     m_bytes.insert(m_bytes.end(), 4, 0);
+    m_readWhileLostAt = m_bytes.size();
 }
 
 void Recording::LostCheck() {

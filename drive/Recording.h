@@ -40,6 +40,7 @@ private:
     std::vector<uint8_t> m_bytes;
     int m_frames;
     size_t m_lostChecksAt;   // where the latest loss keeps its count of checks; 0: none
+    size_t m_readWhileLostAt;  // where the items read during a loss start; 0: no loss going on
     // The controller as last noted, kept while it is unplugged (the replay's pad keeps
     // its positions too).
     bool m_padPlugged;

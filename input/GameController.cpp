@@ -23,7 +23,7 @@ DIPROPHEADER DeviceHeader(DWORD size) {
 
 void NoteDeviceChange() { g_deviceChanged = true; }
 
-GameController::GameController() : m_directInput(nullptr), m_hWnd(nullptr), m_device(nullptr) {}
+GameController::GameController() : m_directInput(nullptr), m_hWnd(nullptr), m_device(nullptr), m_searched(false) {}
 
 void GameController::Open(IDirectInput8A* directInput, HWND hWnd) {
     m_directInput = directInput;
@@ -72,6 +72,7 @@ bool GameController::Read(DIJOYSTATE2& state) {
     if (!m_device) {
         if (!g_deviceChanged) return false;
         Open(m_directInput, m_hWnd);
+        m_searched = true;
         if (!m_device) return false;
     }
     if (ReadState(state)) return true;
@@ -79,6 +80,12 @@ bool GameController::Read(DIJOYSTATE2& state) {
     if (SUCCEEDED(m_device->Acquire()) && ReadState(state)) return true;
     Close();
     return false;
+}
+
+bool GameController::TakeSearched() {
+    const bool searched = m_searched;
+    m_searched = false;
+    return searched;
 }
 
 void GameController::Close() {

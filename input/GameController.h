@@ -28,6 +28,8 @@ public:
     // one open went away (a failed read is answered by one Acquire and one more
     // read; if that fails too the controller is closed until the next device change).
     bool Read(DIJOYSTATE2& state);
+    // Whether a Read since the last call looked for a controller (after a device change).
+    bool TakeSearched();
 
 private:
     bool SetUp(const GUID& instance);
@@ -37,4 +39,5 @@ private:
     IDirectInput8A* m_directInput;
     HWND m_hWnd;                    // cooperative-level window
     IDirectInputDevice8A* m_device; // null without a controller
+    bool m_searched;                // Read looked for a controller, not taken yet
 };

@@ -26,6 +26,9 @@ public:
     // Applies the game controller's state, `elapsed` seconds after the last frame.
     // A controller that went away leaves what it held at rest.
     void ReadController(float elapsed);
+    // Whether the controller reads since the last call looked for a controller,
+    // which can take long (enumerating devices).
+    bool TakeControllerSearched() { return m_controller.TakeSearched(); }
 
     bool IsCarMode() const { return m_carMode; }
     // Whether Alt+Enter was pressed since the last call (twice cancels out): the

@@ -8,6 +8,7 @@
 // Direct3D object below instead of the platform's.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <d3d9.h>
 #include <d3dx9.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "app/RenderFrame.h"
 #include "game/Car.h"
 #include "game/Pedestrian.h"
+#include "input/GameController.h"
 #include "input/InputDevices.h"
 #include "overlay/TextOverlay.h"
 #include "scene/Camera.h"
@@ -77,6 +79,22 @@ IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion) {
 namespace {
 
 const HWND kWindow = reinterpret_cast<HWND>(0x5EA);
+
+void PushKey(SDL_Scancode scancode, bool down) {
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    SDL_PushEvent(&event);
+}
+
+// Removes and returns whether a WM_QUIT is waiting.
+bool TakeQuit() {
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) quit |= msg.message == WM_QUIT;
+    return quit;
+}
 
 // The game started in the shipped assets on a recording device. The scene, the
 // meshes and the font live until the process ends, as in the game.
@@ -370,6 +388,69 @@ TEST_F(WholeFrame, ALostDeviceIsWaitedForThenResetAndSetUpAsAtStart) {
     EXPECT_EQ(g_car.GetPosition(), car.GetPosition());
     EXPECT_EQ(g_car.GetVelocity(), car.GetVelocity());
     EXPECT_EQ(device->Count("Present"), 1);
+}
+
+// While the device is lost the keyboard is still read each frame: keys pressed and
+// released meanwhile all arrive (the device's buffer holds 16 items), and Escape
+// quits without waiting for the screen to come back.
+TEST_F(WholeFrame, KeysAreReadWhileTheDeviceIsLost) {
+    delete g_input;
+    g_input = new InputDevices(NULL, NULL);
+    g_input->Create();  // the platform's keyboard and mouse, fed with SDL events
+    RenderFrame(kDt);
+    PushKey(SDL_SCANCODE_UP, true);
+    RenderFrame(kDt);
+    const float held = g_car.GetThrottle();
+
+    device->lost = true;
+    RenderFrame(kDt);  // its Present tells the game
+    for (int frame = 0; frame < 3; ++frame) {  // 24 items the game has no use for
+        for (int i = 0; i < 4; ++i) {
+            PushKey(SDL_SCANCODE_A, true);
+            PushKey(SDL_SCANCODE_A, false);
+        }
+        RenderFrame(kDt);
+    }
+    PushKey(SDL_SCANCODE_UP, false);
+    RenderFrame(kDt);
+
+    EXPECT_FALSE(TakeQuit());
+    PushKey(SDL_SCANCODE_ESCAPE, true);
+    RenderFrame(kDt);
+    ASSERT_TRUE(device->lost);
+    EXPECT_TRUE(TakeQuit());
+    PushKey(SDL_SCANCODE_ESCAPE, false);
+    RenderFrame(kDt);
+    TakeQuit();
+
+    device->resettable = true;
+    RenderFrame(kDt);
+    ASSERT_FALSE(device->lost);
+    RenderFrame(kDt);
+    EXPECT_EQ(g_car.GetThrottle(), held - 0.15f) << "Up's release eased the throttle off";
+}
+
+// A device change makes the next controller read look for a controller, which may
+// take long: the frame after it steps the car by the last frame's time, not by the
+// time the search took.
+TEST_F(WholeFrame, TheFrameAfterAControllerSearchIsClamped) {
+    NoteDeviceChange();
+    RenderFrame(kDt);
+    auto city = std::make_unique<CityMap>(g_cityMap);
+    Car car = g_car;
+    city->Collide(car);
+    car.SetScale(2.5f, 2.5f, 2.5f);
+    car.Step(kDt);
+    RenderFrame(2.0f);
+    EXPECT_EQ(g_car.GetPosition(), car.GetPosition());
+
+    // Without a device change frames take their own time.
+    car = g_car;
+    city = std::make_unique<CityMap>(g_cityMap);
+    city->Collide(car);
+    car.Step(0.1f);
+    RenderFrame(0.1f);
+    EXPECT_EQ(g_car.GetPosition(), car.GetPosition());
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ TEST(Recording, WritesAScriptOfTheFramesAndWhatWasRead) {
     r.Pad(&pad);
     r.DeviceLost();
     r.LostCheck();
+    r.Key(DIK_UP, false);  // read while the device is lost: before the next frame runs
     r.LostCheck();
     r.BeginFrame(0.016f);
     r.Pad(nullptr);
@@ -60,6 +61,7 @@ TEST(Recording, WritesAScriptOfTheFramesAndWhatWasRead) {
         {ScriptEvent::PadButton, 2},  // a
         {ScriptEvent::PadButton, 2},  // dpright
         {ScriptEvent::LoseDevice, 2},
+        {ScriptEvent::Key, 3},
         {ScriptEvent::PadUnplug, 3},
     };
     ASSERT_EQ(s.events.size(), sizeof events / sizeof events[0]);
@@ -74,6 +76,7 @@ TEST(Recording, WritesAScriptOfTheFramesAndWhatWasRead) {
     EXPECT_DOUBLE_EQ(s.events[4].padValue, 1.0);
     EXPECT_EQ(s.events[6].padControl, 14);
     EXPECT_EQ(s.events[7].lostChecks, 2);
+    EXPECT_FALSE(s.events[8].down);
 }
 
 // Every value the game can read from a stick or the triggers comes back the same,

@@ -65,6 +65,12 @@ TEST_F(DisplayE2E, ALostDeviceComesBackAndTheDriveGoesOnFromWhereItWas) {
     EXPECT_EQ(lost.resources, m_base.resources);
 }
 
+TEST(DisplayLostE2E, EscapeQuitsWhileTheDeviceIsLost) {
+    ReplayRun run = RunReplay("lost_escape.txt", "open");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.rows.size(), 31u) << "frame 30, the lost one, was the last";
+}
+
 TEST_F(DisplayE2E, AltEnterGoesFullScreenAndBackWithTheWindowsBackBuffer) {
     ReplayRun full = RunReplay("drive_chase_fullscreen.txt", "", "--resources", m_dir);
     ASSERT_EQ(full.status, 0) << full.errors;
