@@ -55,23 +55,31 @@ bool InputDevices::CreateMouse(HWND hWnd) {
 
 void InputDevices::ReadKeyboard() {
     DWORD count = 0;
+    bool missed = false;  // items were lost: the buffer was full, or the read failed
     if (m_keyboard) {
         count = kKeyItemCount;
         // DI_BUFFEROVERFLOW still delivers the items kept; a failed read delivers none.
-        if (FAILED(m_keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), g_keyItems, &count, 0))) count = 0;
+        const HRESULT read = m_keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), g_keyItems, &count, 0);
+        if (FAILED(read)) count = 0;
         if (count > kKeyItemCount) count = kKeyItemCount;
+        missed = FAILED(read) || read == DI_BUFFEROVERFLOW;
     }
     g_drive.Keys(g_keyItems, count);
     if (!g_drive.Watching()) {
         for (DWORD i = 0; i < count; ++i) ApplyKey(g_keyItems[i], true);
-        return;
+    } else {
+        // Watching a drive: the watcher's keys act on the watch, then the drive's own
+        // keys of this frame act on the game (its Alt+Enter is not the watcher's).
+        for (DWORD i = 0; i < count; ++i)
+            if (!g_drive.WatcherKey(g_keyItems[i].dwOfs, (g_keyItems[i].dwData & 0x80) != 0))
+                ApplyKey(g_keyItems[i], true);
+        const DWORD recorded = g_drive.RecordedKeys(g_keyItems, kKeyItemCount);
+        for (DWORD i = 0; i < recorded; ++i) ApplyKey(g_keyItems[i], false);
     }
-    // Watching a drive: the watcher's keys act on the watch, then the drive's own
-    // keys of this frame act on the game (its Alt+Enter is not the watcher's).
-    for (DWORD i = 0; i < count; ++i)
-        if (!g_drive.WatcherKey(g_keyItems[i].dwOfs, (g_keyItems[i].dwData & 0x80) != 0)) ApplyKey(g_keyItems[i], true);
-    count = g_drive.RecordedKeys(g_keyItems, kKeyItemCount);
-    for (DWORD i = 0; i < count; ++i) ApplyKey(g_keyItems[i], false);
+    // Alt is followed through the items, which keep its timing against Enter's; when
+    // some were lost (an Alt release among them would leave Alt held, and a plain
+    // Enter would switch the screen), the keyboard's state puts it right.
+    if (missed) m_altKeys = AltKeysNow();
 }
 
 void InputDevices::ApplyKey(const DIDEVICEOBJECTDATA& item, bool windowKeys) {
@@ -85,6 +93,12 @@ void InputDevices::ApplyKey(const DIDEVICEOBJECTDATA& item, bool windowKeys) {
     }
     m_pad.KeyTouched(key, m_carMode);  // a key takes its control back from the pad
     DispatchKey(key, down, m_carMode);
+}
+
+unsigned InputDevices::AltKeysNow() {
+    BYTE keys[256];
+    if (!m_keyboard || FAILED(m_keyboard->GetDeviceState(sizeof(keys), keys))) return 0;
+    return ((keys[DIK_LMENU] & 0x80) ? 1u : 0u) | ((keys[DIK_RMENU] & 0x80) ? 2u : 0u);
 }
 
 bool InputDevices::TakeFullScreenToggle() {

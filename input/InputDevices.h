@@ -42,6 +42,8 @@ private:
     // The mouse's next item, false when there is none (or no mouse to read).
     bool NextMouseItem(DIDEVICEOBJECTDATA& item);
     void ApplyMouse(const DIDEVICEOBJECTDATA& item);
+    // The Alt keys down now, by the keyboard's state, as m_altKeys holds them.
+    unsigned AltKeysNow();
 
     bool m_carMode;                      // true in the car, false on foot; P toggles
     HINSTANCE m_hInstance;

@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 
 #include <deque>
+#include <utility>
+#include <vector>
 
 #include "InputFakes.h"
 #include "input/InputDevices.h"
@@ -108,6 +110,55 @@ TEST_F(BufferedReadTest, EscapeQuitsAndTheRestOfTheReadStillApplies) {
     PushKey(SDL_SCANCODE_ESCAPE, false);
     input->ReadKeyboard();
     EXPECT_TRUE(TakeQuit());  // the release quits again
+}
+
+// Alt+Enter follows Alt through the items read, in and across reads; a read that
+// lost items takes Alt from the keyboard's state, so an Alt release lost to a full
+// buffer leaves a later Enter a plain Enter.
+TEST_F(BufferedReadTest, AltEnterFollowsAltThroughTheItemsOrTheKeyboardsState) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<SDL_Scancode, bool>> keys;  // pushed, then one read
+        bool toggle;
+    } cases[] = {
+        {"left Alt held", {{SDL_SCANCODE_LALT, true}, {SDL_SCANCODE_RETURN, true}}, true},
+        {"right Alt held, keypad Enter", {{SDL_SCANCODE_RALT, true}, {SDL_SCANCODE_KP_ENTER, true}}, true},
+        {"Enter alone", {{SDL_SCANCODE_RETURN, true}}, false},
+        {"a chord typed within one frame", {{SDL_SCANCODE_LALT, true}, {SDL_SCANCODE_RETURN, true},
+                                            {SDL_SCANCODE_RETURN, false}, {SDL_SCANCODE_LALT, false}}, true},
+        {"Alt let go before Enter", {{SDL_SCANCODE_LALT, true}, {SDL_SCANCODE_LALT, false},
+                                     {SDL_SCANCODE_RETURN, true}}, false},
+    };
+    for (const Case& c : cases) {
+        for (const auto& key : c.keys) PushKey(key.first, key.second);
+        input->ReadKeyboard();
+        EXPECT_EQ(input->TakeFullScreenToggle(), c.toggle) << c.what;
+        for (const auto& key : c.keys) PushKey(key.first, false);
+        input->ReadKeyboard();
+    }
+
+    // A chord split over two reads, Alt already let go when Enter is read.
+    PushKey(SDL_SCANCODE_LALT, true);
+    input->ReadKeyboard();
+    PushKey(SDL_SCANCODE_RETURN, true);
+    PushKey(SDL_SCANCODE_RETURN, false);
+    PushKey(SDL_SCANCODE_LALT, false);
+    input->ReadKeyboard();
+    EXPECT_TRUE(input->TakeFullScreenToggle());
+
+    PushKey(SDL_SCANCODE_LALT, true);
+    input->ReadKeyboard();
+    for (int i = 0; i < 8; ++i) {  // 16 items fill the buffer: the release is dropped
+        PushKey(SDL_SCANCODE_A, true);
+        PushKey(SDL_SCANCODE_A, false);
+    }
+    PushKey(SDL_SCANCODE_LALT, false);
+    input->ReadKeyboard();
+    PushKey(SDL_SCANCODE_RETURN, true);
+    input->ReadKeyboard();
+    EXPECT_FALSE(input->TakeFullScreenToggle());
+    PushKey(SDL_SCANCODE_RETURN, false);
+    input->ReadKeyboard();
 }
 
 TEST_F(BufferedReadTest, EachMouseItemTurnsTheManOnce) {

@@ -167,6 +167,11 @@ void DInputDevice::MergeScripted() {
     // Keep the sequence numbers rising in buffer order.
     if (merged)
         for (DWORD i = 0; i < m_count; ++i) At(i).sequence = NextInputSequence();
+    // The keyboard's state ends the frame's items where the last of them left it.
+    if (m_kind == DInputKind::Keyboard)
+        for (const auto& item : host.scripted)
+            if (item.frame == host.presentCount && !item.mouse && item.ofs < 256)
+                m_keyDown[item.ofs] = (item.data & 0x80) != 0;
 }
 
 HRESULT DInputDevice::GetDeviceData(DWORD cbObjectData, LPDIDEVICEOBJECTDATA rgdod, LPDWORD pdwInOut,
@@ -224,6 +229,7 @@ HRESULT DInputDevice::GetDeviceState(DWORD cbData, LPVOID lpvData) {
         return DIERR_INPUTLOST;
     }
     if (!m_acquired) return DIERR_NOTACQUIRED;
+    MergeScripted();
     BYTE* out = static_cast<BYTE*>(lpvData);
     if (m_kind == DInputKind::Keyboard) {
         for (int i = 0; i < 256; ++i) out[i] = m_keyDown[i] ? 0x80 : 0;
