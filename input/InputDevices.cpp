@@ -145,6 +145,7 @@ bool InputDevices::NextMouseItem(DIDEVICEOBJECTDATA& item) {
 }
 
 void InputDevices::ApplyMouse(const DIDEVICEOBJECTDATA& item) {
+    if (item.dwOfs == DIMOFS_X || item.dwOfs == DIMOFS_Y) m_pad.MouseMoved();  // the view is the mouse's again
     if (item.dwOfs == DIMOFS_X)
         g_pedestrian.MouseLook(Pedestrian::kHeadingAxis, static_cast<LONG>(item.dwData));
     else if (item.dwOfs == DIMOFS_Y)

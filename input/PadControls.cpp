@@ -28,7 +28,14 @@ float Axis(LONG value) { return static_cast<float>(value) / static_cast<float>(k
 }  // namespace
 
 PadControls::PadControls()
-    : m_last(), m_steering(false), m_throttle(false), m_walk(false), m_strafe(false), m_brakeDown(false),
+    : m_last(),
+      m_steering(false),
+      m_throttle(false),
+      m_walk(false),
+      m_strafe(false),
+      m_look(false),
+      m_found(false),
+      m_brakeDown(false),
       m_lookCarry{0.0f, 0.0f} {}
 
 PadControls::Position PadControls::Read(const DIJOYSTATE2& state) {
@@ -47,6 +54,11 @@ PadControls::Position PadControls::Read(const DIJOYSTATE2& state) {
 
 void PadControls::Apply(const DIJOYSTATE2& state, float elapsed, bool& carMode) {
     const Position now = Read(state);
+    if (!m_found) {  // the right stick's rest
+        m_last.rightX = now.rightX;
+        m_last.rightY = now.rightY;
+        m_found = true;
+    }
     Buttons(now, carMode);
 
     if (carMode) {
@@ -89,7 +101,8 @@ void PadControls::Buttons(const Position& now, bool& carMode) {
 }
 
 void PadControls::Look(const Position& now, float elapsed) {
-    if (!(elapsed > 0.0f)) return;
+    if (now.rightX != m_last.rightX || now.rightY != m_last.rightY) m_look = true;
+    if (!m_look || !(elapsed > 0.0f)) return;
     // As the mouse does: right turns like a move to the right, up tilts like a move
     // up. Fractions of a count are kept for the next frame, so slow turns stay smooth.
     const float axes[2] = {now.rightX * kLookHeadingRate, now.rightY * kLookPitchRate};

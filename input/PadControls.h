@@ -7,7 +7,9 @@
 //            the shoulders step backwards and forwards through the car's views.
 // Keys and pad share the controls: a stick or trigger takes over the control it
 // drives when it moves, and a key of that control takes it back, going on from the
-// value the pad left.
+// value the pad left. The right stick and the mouse share the man's view the same
+// way; where the right stick rests when the pad is found is not a move (on some
+// makes an axis rests off centre, and the view would never stop turning).
 #pragma once
 
 #include <windows.h>
@@ -22,6 +24,8 @@ public:
     void Apply(const DIJOYSTATE2& state, float elapsed, bool& carMode);
     // A keyboard item of `key` is about to be applied: its control goes back to the keys.
     void KeyTouched(DWORD key, bool carMode);
+    // The mouse moved: the man's view goes back to it.
+    void MouseMoved() { m_look = false; }
     // The controller went away: what the pad held comes back to rest, as if stick
     // and triggers were let go. Does nothing when the pad holds nothing.
     void Release(bool carMode);
@@ -45,7 +49,9 @@ private:
     bool m_steering;      // controls the pad holds: the car's steering ...
     bool m_throttle;      // ... and throttle, the man's walk ...
     bool m_walk;
-    bool m_strafe;        // ... and side steps
+    bool m_strafe;        // ... and side steps, and the man's view
+    bool m_look;
+    bool m_found;         // a state was read since the pad was found
     bool m_brakeDown;     // the left trigger counts as the brake pedal pressed
     float m_lookCarry[2]; // mouse counts owed to the view (heading, pitch), below one count
 };

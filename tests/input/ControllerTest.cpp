@@ -185,6 +185,34 @@ TEST_F(ControllerTest, ButtonsActOnTheirPress) {
     EXPECT_EQ(Frame(), Log{});
 }
 
+// The right stick turns the view only once it moves: where it rests when the pad is
+// found is not a move. The mouse takes the view back, as a key takes its control.
+TEST_F(ControllerTest, TheRightStickTurnsTheViewOnlyAfterItMoves) {
+    auto turns = [](const Log& calls) {
+        for (const std::string& call : calls)
+            if (call.rfind("MouseLook(", 0) == 0) return true;
+        return false;
+    };
+    Press(vxhost::PadA, true);
+    Move(vxhost::PadRightX, 0.5);  // a make whose axis rests off centre
+    Move(vxhost::PadRightY, -0.5);
+    EXPECT_EQ(Frame(), Log{"View(8)"});
+    EXPECT_EQ(Frame(), Log{});
+
+    Move(vxhost::PadRightX, 0.6);
+    EXPECT_TRUE(turns(Frame()));
+    EXPECT_TRUE(turns(Frame())) << "a stick held keeps turning";
+
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 3;
+    SDL_PushEvent(&motion);
+    input->ReadMouse();
+    EXPECT_EQ(Frame(), Log{}) << "the mouse took the view back";
+    Move(vxhost::PadRightY, 0.0);
+    EXPECT_TRUE(turns(Frame()));
+}
+
 TEST_F(ControllerTest, KeysAndPadTakeTurnsWhicheverMovedLast) {
     Move(vxhost::PadLeftX, 0.5);
     Move(vxhost::PadRightTrigger, 1.0);
