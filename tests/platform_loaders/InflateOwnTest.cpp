@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 
+#include "support/TestData.h"
 #include "xfile/inflate.h"
 
 namespace {
@@ -90,8 +91,8 @@ TEST(OwnInflate, UnpacksWhatZlibPacks) {
 }
 
 TEST(OwnInflate, UnpacksARealCompressedFile) {
+    VXTEST_NEEDS_TESTDATA();
     std::ifstream in(VARNEX_TESTDATA "/x/cube_bzip.x", std::ios::binary);
-    if (!in) GTEST_SKIP() << "no shared test data";
     const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GT(file.size(), 16u);
     std::vector<uint8_t> out;
