@@ -5,6 +5,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>  // WebGL 2: the browser is the loader
+#include <GLES2/gl2ext.h>  // after gl3.h, whose types it uses
 
 #include <cstring>
 #else

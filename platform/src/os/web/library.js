@@ -41,6 +41,11 @@ mergeInto(LibraryManager.library, {
     return document.hasFocus() ? 1 : 0;
   },
 
+  // Counts the frames shown, for the page (Module.vxwebFrames).
+  vxweb_presented: function() {
+    Module.vxwebFrames = (Module.vxwebFrames || 0) + 1;
+  },
+
   // The game's wait for the retrace: the loop resumes at the next animation frame.
   vxweb_wait_frame__deps: ['$Asyncify'],
   vxweb_wait_frame: function() {

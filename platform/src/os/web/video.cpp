@@ -146,6 +146,7 @@ void MakeGLContextCurrent(GLContext* c) {
 // animation frame is the wait for the retrace. Runs without a display (a replay)
 // do not wait, so a timedemo is not held to the screen's rate.
 void SwapGLContext(GLContext* c) {
+    vxweb_presented();
     if (c->vsync && !g_offscreen) vxweb_wait_frame();
 }
 

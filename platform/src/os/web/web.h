@@ -10,6 +10,7 @@ void vxweb_screen_size(int* width, int* height);
 int vxweb_fullscreen(int on);  // asks for it or leaves it; answers whether the page is full screen now
 int vxweb_pointer_lock(int on);
 int vxweb_has_focus(void);
+void vxweb_presented(void);
 void vxweb_wait_frame(void);   // yields to the browser until its next animation frame
 int vxweb_sound_open(int rate, int frames);
 void vxweb_sound_close(void);

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds Varnex for the browser with Debian's emscripten and gathers the page:
+# build/varnex-web/ holds index.html, varnex.js, varnex.wasm and varnex.data (the
+# game's files and the font), and the font's licence. Any static file server can
+# host the folder; to play locally:
+#   python3 -m http.server 8000 --bind 127.0.0.1 --directory build/varnex-web
+# then open http://127.0.0.1:8000/.
+#   tools/package-web.sh [build-dir] [folder]
+# Defaults: build/web and build/varnex-web. Prints the download's size, plain and
+# compressed (gzip -9, as a server would send it).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build/web}"
+out="${2:-$root/build/varnex-web}"
+
+"$root/tools/install-deps.sh" emscripten
+# Debian's emscripten runs on Node; one not from Debian needs Debian's modules.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \
+  -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake --build "$build" --target varnex -j"$(nproc)"
+
+rm -rf "$out"
+mkdir -p "$out"
+cp "$root/tools/web/index.html" "$build/varnex.js" "$build/varnex.wasm" "$build/varnex.data" "$out/"
+cp /usr/share/doc/fonts-liberation2/copyright "$out/LICENSE-fonts-liberation2.txt"
+
+plain=$(cat "$out"/* | wc -c)
+packed=0
+for f in "$out"/*; do packed=$((packed + $(gzip -9c "$f" | wc -c))); done
+echo "package-web: $out: $((plain / 1024)) KiB, $((packed / 1024)) KiB compressed (gzip -9)"
