@@ -89,7 +89,9 @@ HRESULT Device::MakeBackBuffer(D3DPRESENT_PARAMETERS* pp) {
     m_height = static_cast<int>(pp->BackBufferHeight);
     m_hasDepth = pp->EnableAutoDepthStencil != FALSE;
 
-    if (!m_backend->MakeBackBuffer(m_width, m_height, m_hasDepth ? pp->AutoDepthStencilFormat : D3DFMT_UNKNOWN))
+    D3DFORMAT depth = D3DFMT_UNKNOWN;
+    if (m_hasDepth) depth = pp->AutoDepthStencilFormat != D3DFMT_UNKNOWN ? pp->AutoDepthStencilFormat : D3DFMT_D24X8;
+    if (!m_backend->MakeBackBuffer(m_width, m_height, depth))
         return D3DERR_NOTAVAILABLE;
 
     // Waiting for the vertical retrace paces the game; a host's offscreen surface or

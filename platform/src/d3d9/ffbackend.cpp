@@ -97,11 +97,6 @@ bool FixedFunctionBackend::Init() {
     return true;
 }
 
-bool FixedFunctionBackend::MakeBackBuffer(int width, int height, D3DFORMAT depthFormat) {
-    m_hasDepth = depthFormat != D3DFMT_UNKNOWN;
-    return GlBackend::MakeBackBuffer(width, height, depthFormat);
-}
-
 void FixedFunctionBackend::ForgetGlState() {
     GlBackend::ForgetGlState();
     m_lastPretransformed = -1;
@@ -153,11 +148,7 @@ GLint FixedFunctionBackend::WrapMode(DWORD address) const {
 // bound on the active unit; what the texture already has is skipped.
 void FixedFunctionBackend::ApplySampler(TextureParams& t, const DWORD* s) {
     const DWORD mag = s[D3DSAMP_MAGFILTER], min = s[D3DSAMP_MINFILTER], mip = s[D3DSAMP_MIPFILTER];
-    const bool magLinear = mag >= D3DTEXF_LINEAR, minLinear = min >= D3DTEXF_LINEAR;
-    GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
-    if (mip == D3DTEXF_POINT) minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    else if (mip >= D3DTEXF_LINEAR) minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    const GLint magFilter = magLinear ? GL_LINEAR : GL_NEAREST;
+    const GLint minFilter = MinFilter(min, mip), magFilter = MagFilter(mag);
     if (minFilter != t.minFilter) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.minFilter = minFilter);
     if (magFilter != t.magFilter) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.magFilter = magFilter);
     const GLint wrapS = WrapMode(s[D3DSAMP_ADDRESSU]), wrapT = WrapMode(s[D3DSAMP_ADDRESSV]);

@@ -14,7 +14,6 @@ public:
     ~FixedFunctionBackend() override;
 
     bool Init() override;
-    bool MakeBackBuffer(int width, int height, D3DFORMAT depthFormat) override;
     bool Draw(D3DState& state, const DrawCall& call) override;
     void ForgetGlState() override;
 
@@ -35,7 +34,6 @@ private:
     GLint WrapMode(DWORD address) const;
 
     FixedFunctionCache m_gl;
-    bool m_hasDepth = false;
     bool m_clipControl = false, m_hasAnisotropy = false, m_baseVertex = false, m_mirrorClamp = false;
     int m_lastPretransformed = -1;   // kind of the last draw's vertices
     GLuint m_whiteTexture = 0;       // sampled by a stage without texture that does not read it

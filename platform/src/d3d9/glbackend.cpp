@@ -30,6 +30,7 @@ void GlBackend::InitCommon() {
 bool GlBackend::MakeBackBuffer(int width, int height, D3DFORMAT depthFormat) {
     m_width = width;
     m_height = height;
+    m_hasDepth = depthFormat != D3DFMT_UNKNOWN;
     if (!m_fbo) glGenFramebuffers(1, &m_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     if (!m_colorBuffer) glGenRenderbuffers(1, &m_colorBuffer);

@@ -39,6 +39,7 @@ protected:
     D3DState* m_state;
     GlStateCache& m_cache;
     int m_width = 0, m_height = 0;
+    bool m_hasDepth = false;
 
 private:
     GLuint m_fbo = 0, m_colorBuffer = 0, m_depthBuffer = 0;

@@ -53,6 +53,15 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
     }
 }
 
+GLint MinFilter(DWORD min, DWORD mip) {
+    const bool linear = min >= D3DTEXF_LINEAR;
+    if (mip == D3DTEXF_POINT) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (mip >= D3DTEXF_LINEAR) return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    return linear ? GL_LINEAR : GL_NEAREST;
+}
+
+GLint MagFilter(DWORD mag) { return mag >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST; }
+
 void ColorToFloats(DWORD c, GLfloat out[4]) {
     out[0] = ((c >> 16) & 0xFF) / 255.0f;
     out[1] = ((c >> 8) & 0xFF) / 255.0f;

@@ -12,6 +12,9 @@ GLenum CompareFunc(DWORD cmp);
 GLenum BlendFactor(DWORD blend);
 GLenum BlendEquation(DWORD op);
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type);
+// Texture filters of D3DSAMP_MINFILTER with D3DSAMP_MIPFILTER, and of D3DSAMP_MAGFILTER.
+GLint MinFilter(DWORD min, DWORD mip);
+GLint MagFilter(DWORD mag);
 // 0xAARRGGBB as red, green, blue, alpha in 0..1.
 void ColorToFloats(DWORD c, GLfloat out[4]);
 

@@ -126,11 +126,6 @@ bool EsBackend::Init() {
     return true;
 }
 
-bool EsBackend::MakeBackBuffer(int width, int height, D3DFORMAT depthFormat) {
-    m_hasDepth = depthFormat != D3DFMT_UNKNOWN;
-    return GlBackend::MakeBackBuffer(width, height, depthFormat);
-}
-
 void EsBackend::ForgetGlState() {
     GlBackend::ForgetGlState();
     m_usedProgram = 0;
@@ -351,11 +346,7 @@ GLuint EsBackend::Sampler(const DWORD* s) {
                             ? std::max<DWORD>(1, std::min<DWORD>(s[D3DSAMP_MAXANISOTROPY], 255))
                             : 1;
     const GLint wrapS = WrapMode(s[D3DSAMP_ADDRESSU]), wrapT = WrapMode(s[D3DSAMP_ADDRESSV]);
-    const bool magLinear = mag >= D3DTEXF_LINEAR, minLinear = min >= D3DTEXF_LINEAR;
-    GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
-    if (mip == D3DTEXF_POINT) minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    else if (mip >= D3DTEXF_LINEAR) minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    const GLint magFilter = magLinear ? GL_LINEAR : GL_NEAREST;
+    const GLint minFilter = MinFilter(min, mip), magFilter = MagFilter(mag);
     const SamplerKey key = {minFilter, magFilter, wrapS, wrapT, static_cast<GLint>(aniso)};
     auto found = m_samplers.find(key);
     if (found != m_samplers.end()) return found->second;

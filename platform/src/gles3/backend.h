@@ -29,7 +29,6 @@ public:
     ~EsBackend() override;
 
     bool Init() override;
-    bool MakeBackBuffer(int width, int height, D3DFORMAT depthFormat) override;
     bool Draw(D3DState& state, const DrawCall& call) override;
     void ForgetBuffer(GLuint buffer) override;
     void ForgetGlState() override;
@@ -73,7 +72,7 @@ private:
     bool Refuse(const char* what);
 
     GlStateCache m_gl;
-    bool m_hasDepth = false, m_s3tc = false, m_anisotropy = false;
+    bool m_s3tc = false, m_anisotropy = false;
     float m_depthRange[2] = {-1.0f, -1.0f};
 
     std::unordered_map<ProgramKey, Program, Bytes<ProgramKey>, Bytes<ProgramKey>> m_programs;
