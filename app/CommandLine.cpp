@@ -33,17 +33,39 @@ std::vector<std::string> SplitCommandLine(const char* line) {
     return args;
 }
 
+std::string QuoteArgument(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+    std::string quoted = "\"";
+    size_t slashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++slashes;
+            continue;
+        }
+        // Backslashes are doubled only before a quote, and the quote escaped.
+        quoted.append(c == '"' ? 2 * slashes + 1 : slashes, '\\');
+        slashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * slashes, '\\');  // before the closing quote
+    return quoted + "\"";
+}
+
 CommandLine ParseCommandLine(const char* line) {
     CommandLine options;
     const std::vector<std::string> args = SplitCommandLine(line);
     for (size_t i = 0; i < args.size() && options.error.empty(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--play" || arg == "--state-log") {
-            if (i + 1 >= args.size()) {
+        if (arg == "--play" || arg == "--state-log" || arg == "--settings") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
                 options.error = arg + " needs a file";
                 break;
             }
-            (arg == "--play" ? options.play : options.stateLog) = args[++i];
+            (arg == "--play" ? options.play : arg == "--state-log" ? options.stateLog : options.settingsFile) = args[++i];
+        } else if (arg == "--no-settings") {
+            options.noSettings = true;
+        } else if (arg == "--windowed" || arg == "--fullscreen") {
+            options.screen = arg == "--windowed" ? CommandLine::kWindowed : CommandLine::kFullScreen;
         } else if (arg == "--no-recording") {
             options.noRecording = true;
         } else if (arg == "--version") {
@@ -61,9 +83,17 @@ CommandLine ParseCommandLine(const char* line) {
     return options;
 }
 
-const char* CommandLineUsage() {
-    return "usage: varnex [--play FILE] [--state-log FILE] [--no-recording] [--version] [--help]\n"
+std::string CommandLineUsage(const std::string& settingsPath) {
+    return "usage: varnex [--play FILE] [--state-log FILE] [--no-recording] [--settings FILE | --no-settings]\n"
+           "              [--windowed | --fullscreen] [--version] [--help]\n"
            "  --play FILE       watch a saved drive (Space pauses, F1 to F8 change the view, Escape ends)\n"
            "  --state-log FILE  write the game's state each frame, as varnex-replay --csv does\n"
-           "  --no-recording    keep no drive of this session\n";
+           "  --no-recording    keep no drive of this session\n"
+           "  --settings FILE   read the settings from FILE instead of the usual file\n"
+           "  --no-settings     start with the default settings, reading no file\n"
+           "  --windowed        start in a window, whatever the settings say\n"
+           "  --fullscreen      start full screen, whatever the settings say\n"
+           "Settings (keys, mouse, pad, sound, display, city; see the README) are read from\n  " +
+           (settingsPath.empty() ? std::string("(no settings folder on this machine)") : settingsPath) +
+           "\nwhen that file exists; without it the game plays with its defaults.\n";
 }

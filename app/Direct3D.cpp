@@ -37,6 +37,7 @@ HRESULT InitDirect3D(HWND hWnd) {
 
     g_device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     BuildScene();
+    g_display.FitCamera();
     SetupLights();
     g_textOverlay.InitFont(g_device);
     return S_OK;

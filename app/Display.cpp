@@ -37,6 +37,12 @@ void Display::Init(HWND window, const D3DPRESENT_PARAMETERS& params) {
     }
 }
 
+void Display::FitCamera() {
+    Camera* camera = g_sceneRoot ? g_sceneRoot->GetActiveCamera() : NULL;
+    if (camera && m_windowWidth > 0 && m_windowHeight > 0)
+        camera->SetAspect(static_cast<float>(m_windowWidth) / static_cast<float>(m_windowHeight));
+}
+
 bool Display::BeginFrame(float& elapsed) {
     if (m_lost) {
         const HRESULT level = g_device->TestCooperativeLevel();

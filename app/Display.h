@@ -16,6 +16,10 @@ public:
     // the back buffer it made (read from its viewport).
     void Init(HWND window, const D3DPRESENT_PARAMETERS& params);
 
+    // Gives the active camera the shape of the window's back buffer (a window of
+    // another shape than 4:3 set by the player).
+    void FitCamera();
+
     // At the start of a frame. False while the device is lost: the frame must do
     // nothing at all. Each such frame checks the device once, after a pause that
     // leaves the processor to others, and resets it when it can; the frame that

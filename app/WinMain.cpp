@@ -5,31 +5,61 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Direct3D.h"
+#include "app/Display.h"
 #include "app/Globals.h"
 #include "app/MainLoop.h"
+#include "app/Messages.h"
 #include "app/RenderFrame.h"
 #include "audio/GameSound.h"
 #include "drive/Drive.h"
 #include "drive/Script.h"
 #include "input/InputDevices.h"
 #include "state/GameState.h"
+#include "state/Settings.h"
+#include "state/SettingsFile.h"
+
+namespace {
+
+// The player's settings into g_settings: the file the command line names, or the
+// usual one, or none; then the command line's own choice of screen.
+void ReadSettings(const CommandLine& options) {
+    g_settings = Settings();
+    if (!options.noSettings) {
+        const std::string path = options.settingsFile.empty() ? DefaultSettingsPath() : options.settingsFile;
+        std::vector<std::string> problems;
+        if (!path.empty()) LoadSettings(path, g_settings, problems);
+        std::string text;
+        for (const std::string& line : problems) text += line + "\n";
+        ShowText(text, "Varnex : r\xE9glages");
+    }
+    if (options.screen != CommandLine::kScreenFromSettings)
+        g_settings.fullScreen = options.screen == CommandLine::kFullScreen;
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR commandLine, int) {
     const CommandLine options = ParseCommandLine(commandLine);
     if (!options.error.empty()) {
-        const std::string text = "varnex: " + options.error + "\n" + CommandLineUsage();
-        std::fputs(text.c_str(), stderr);
-        MessageBoxA(NULL, text.c_str(), "Varnex", MB_OK);
+        ShowText("varnex: " + options.error + "\n" + CommandLineUsage(DefaultSettingsPath()), "Varnex");
         return 2;
     }
     if (options.help || options.version) {
-        if (options.version) std::printf("varnex %s\n", BuildName());
-        if (options.help) std::fputs(CommandLineUsage(), stdout);
+        std::string text;
+        if (options.version) text += std::string("varnex ") + BuildName() + "\n";
+        if (options.help) text += CommandLineUsage(DefaultSettingsPath());
+        // A windowed program started from the desktop has no output to write to.
+        if (GetStdHandle(STD_OUTPUT_HANDLE) != NULL && GetStdHandle(STD_OUTPUT_HANDLE) != INVALID_HANDLE_VALUE)
+            std::fputs(text.c_str(), stdout);
+        else
+            MessageBoxA(NULL, text.c_str(), "Varnex", MB_OK);
         return 0;
     }
+    ReadSettings(options);
     // A drive that cannot be read is said before any window opens.
     if (!options.play.empty() && !g_drive.Watch(options.play.c_str(), NULL)) return 2;
     if (options.noRecording) g_drive.KeepNothing();
@@ -54,6 +84,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR commandLine, int) {
     g_fpsFrames = 0.0f;
     g_fpsShown = 0.0f;
     g_fpsTime = 0.0f;
+    if (g_settings.fullScreen) g_display.ToggleFullScreen();
 
     RunMainLoop(loop, RenderFrame);
     g_drive.Save(true);
@@ -78,14 +109,16 @@ void InitWindow(HINSTANCE hInstance) {
     RegisterClassA(&wc);
 
     // Visible from creation: no separate show or update call.
-    HWND hWnd = CreateWindowExA(0, "Varnex", "Varnex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                                NULL, NULL, hInstance, NULL);
+    HWND hWnd = CreateWindowExA(0, "Varnex", "Varnex", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                g_settings.windowWidth, g_settings.windowHeight, NULL, NULL, hInstance, NULL);
 
     if (FAILED(InitDirect3D(hWnd)))
         MessageBoxA(hWnd, "Impossible d'initialiser Direct3D", "Erreur critique", MB_OK);
 
     InitInput(hInstance, hWnd);
     g_sound.Init(hWnd);
+    g_sound.SetVolume(g_settings.volume / 100.0f);
+    if (g_settings.muted) g_sound.ToggleMute();
 }
 
 void Cleanup() {

@@ -24,7 +24,7 @@ void Silent(const char* what, const char* why) {
 
 GameSound::GameSound()
     : m_directSound(NULL), m_engine(), m_squeal(), m_impact(), m_footstep(), m_peaks(), m_peaksLoad(0.0f),
-      m_pendingImpact(0.0f), m_leftFoot(true), m_muted(false) {}
+      m_pendingImpact(0.0f), m_leftFoot(true), m_muted(false), m_volume(1.0f) {}
 
 void GameSound::Init(HWND hWnd) {
     HRESULT hr = DirectSoundCreate8(NULL, &m_directSound, NULL);
@@ -180,14 +180,17 @@ void GameSound::Update(float elapsed, const Car& car, const Pedestrian& man, con
     }
 
     const Listener listener = ListenerFromView(view);
-    const Placement atCar = Place(listener, car.GetPosition());
+    Placement atCar = Place(listener, car.GetPosition());
+    Placement atMan = Place(listener, man.GetPosition());
+    atCar.gain *= m_volume;
+    atMan.gain *= m_volume;
     Loop(m_engine, EngineGain(car.GetThrottle()), EnginePitch(spin), atCar);
     Loop(m_squeal, SquealGain(slipAngles, LengthXZ(car.GetVelocity()), m_peaks), SquealPitch(slipRatios, m_peaks),
          atCar);
     if (impact > 0.0f) Shoot(m_impact, impact, 1.0f, atCar);
     if (footfall) {
         Shoot(m_footstep, kFootstepGain, m_leftFoot ? kLeftFootPitch : kRightFootPitch,
-              Place(listener, man.GetPosition()));
+              atMan);
         m_leftFoot = !m_leftFoot;
     }
 }

@@ -32,6 +32,8 @@ public:
     // next update after unmuting.
     void ToggleMute();
     bool IsMuted() const { return m_muted; }
+    // The player's volume, a factor 0..1 on every sound (1: as recorded).
+    void SetVolume(float volume) { m_volume = volume; }
 
 private:
     static const int kMaxVoices = 4;  // a buffer and its duplicates, for overlapping one-shots
@@ -59,4 +61,5 @@ private:
     float m_pendingImpact;         // gain of a hit noted this frame, 0 for none
     bool m_leftFoot;               // the foot of the next step
     bool m_muted;
+    float m_volume;                // the player's factor on every gain
 };

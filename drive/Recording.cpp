@@ -6,6 +6,7 @@
 
 #include "drive/PadPosition.h"
 #include "drive/Script.h"
+#include "state/KeyNames.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ std::string Recording::Script(const char* build, const char* when) const {
                     const uint8_t t = r.Byte();
                     switch (t) {
                         case kKeyDown:
-                        case kKeyUp: w.Line(frame, "key " + KeyName(r.Byte()) + (t == kKeyDown ? " down" : " up")); break;
+                        case kKeyUp: w.Line(frame, "key " + KeyNameOf(r.Byte()) + (t == kKeyDown ? " down" : " up")); break;
                         case kMouseX: w.Line(frame, "mouse " + std::to_string(r.Varint()) + " 0"); break;
                         case kMouseY: w.Line(frame, "mouse 0 " + std::to_string(r.Varint())); break;
                         case kPadPlug: w.Line(frame, "pad plug"); break;

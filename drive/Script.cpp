@@ -7,36 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "state/KeyNames.h"
+
 namespace {
-
-struct KeyEntry {
-    const char* name;
-    unsigned code;
-};
-
-// DirectInput key names without their DIK_ prefix.
-const KeyEntry kKeys[] = {
-    {"ESCAPE", 0x01}, {"1", 0x02}, {"2", 0x03}, {"3", 0x04}, {"4", 0x05}, {"5", 0x06}, {"6", 0x07},
-    {"7", 0x08}, {"8", 0x09}, {"9", 0x0A}, {"0", 0x0B}, {"MINUS", 0x0C}, {"EQUALS", 0x0D}, {"BACK", 0x0E},
-    {"TAB", 0x0F}, {"Q", 0x10}, {"W", 0x11}, {"E", 0x12}, {"R", 0x13}, {"T", 0x14}, {"Y", 0x15},
-    {"U", 0x16}, {"I", 0x17}, {"O", 0x18}, {"P", 0x19}, {"LBRACKET", 0x1A}, {"RBRACKET", 0x1B},
-    {"RETURN", 0x1C}, {"LCONTROL", 0x1D}, {"A", 0x1E}, {"S", 0x1F}, {"D", 0x20}, {"F", 0x21},
-    {"G", 0x22}, {"H", 0x23}, {"J", 0x24}, {"K", 0x25}, {"L", 0x26}, {"SEMICOLON", 0x27},
-    {"APOSTROPHE", 0x28}, {"GRAVE", 0x29}, {"LSHIFT", 0x2A}, {"BACKSLASH", 0x2B}, {"Z", 0x2C},
-    {"X", 0x2D}, {"C", 0x2E}, {"V", 0x2F}, {"B", 0x30}, {"N", 0x31}, {"M", 0x32}, {"COMMA", 0x33},
-    {"PERIOD", 0x34}, {"SLASH", 0x35}, {"RSHIFT", 0x36}, {"MULTIPLY", 0x37}, {"LMENU", 0x38},
-    {"SPACE", 0x39}, {"CAPITAL", 0x3A}, {"F1", 0x3B}, {"F2", 0x3C}, {"F3", 0x3D}, {"F4", 0x3E},
-    {"F5", 0x3F}, {"F6", 0x40}, {"F7", 0x41}, {"F8", 0x42}, {"F9", 0x43}, {"F10", 0x44},
-    {"NUMLOCK", 0x45}, {"SCROLL", 0x46}, {"NUMPAD7", 0x47}, {"NUMPAD8", 0x48}, {"NUMPAD9", 0x49},
-    {"SUBTRACT", 0x4A}, {"NUMPAD4", 0x4B}, {"NUMPAD5", 0x4C}, {"NUMPAD6", 0x4D}, {"ADD", 0x4E},
-    {"NUMPAD1", 0x4F}, {"NUMPAD2", 0x50}, {"NUMPAD3", 0x51}, {"NUMPAD0", 0x52}, {"DECIMAL", 0x53},
-    {"OEM_102", 0x56}, {"F11", 0x57}, {"F12", 0x58}, {"F13", 0x64}, {"F14", 0x65}, {"F15", 0x66},
-    {"NUMPADEQUALS", 0x8D}, {"NUMPADENTER", 0x9C}, {"RCONTROL", 0x9D}, {"MUTE", 0xA0},
-    {"VOLUMEDOWN", 0xAE}, {"VOLUMEUP", 0xB0}, {"NUMPADCOMMA", 0xB3}, {"DIVIDE", 0xB5}, {"SYSRQ", 0xB7},
-    {"RMENU", 0xB8}, {"PAUSE", 0xC5}, {"HOME", 0xC7}, {"UP", 0xC8}, {"PRIOR", 0xC9}, {"LEFT", 0xCB},
-    {"RIGHT", 0xCD}, {"END", 0xCF}, {"DOWN", 0xD0}, {"NEXT", 0xD1}, {"INSERT", 0xD2}, {"DELETE", 0xD3},
-    {"LWIN", 0xDB}, {"RWIN", 0xDC}, {"APPS", 0xDD}, {"POWER", 0xDE}, {"SLEEP", 0xDF},
-};
 
 // Pad controls by their SDL game controller names, numbered as SDL numbers them.
 const struct { const char* name; int number; } kPadAxes[] = {
@@ -70,17 +43,6 @@ bool ParseReal(const std::string& s, double& out) {
 
 }  // namespace
 
-unsigned KeyCodeFromName(const std::string& name) {
-    std::string upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (upper.rfind("DIK_", 0) == 0) upper = upper.substr(4);
-    for (const KeyEntry& k : kKeys)
-        if (upper == k.name) return k.code;
-    long code = 0;
-    if (upper.rfind("0X", 0) == 0 && ParseInt(name, code) && code > 0 && code < 256) return static_cast<unsigned>(code);
-    return 0;
-}
-
 int PadAxisFromName(const std::string& name) {
     for (const auto& a : kPadAxes)
         if (Lower(name) == a.name) return a.number;
@@ -103,14 +65,6 @@ const char* PadButtonName(int button) {
     for (const auto& b : kPadButtons)
         if (b.number == button) return b.name;
     return "?";
-}
-
-std::string KeyName(unsigned dik) {
-    for (const KeyEntry& k : kKeys)
-        if (k.code == dik) return k.name;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", dik & 0xFF);
-    return hex;
 }
 
 std::string FormatSeconds(float seconds) {
@@ -205,7 +159,7 @@ bool ParseScriptText(const std::string& text, const std::string& name, Script& s
             if (w.size() != 4 || (w[3] != "down" && w[3] != "up"))
                 return fail("expected 'FRAME key NAME down|up'");
             e.kind = ScriptEvent::Key;
-            e.dik = KeyCodeFromName(w[2]);
+            e.dik = KeyCodeFromName(w[2].c_str());
             if (e.dik == 0) return fail("unknown key '" + w[2] + "'");
             e.down = w[3] == "down";
         } else if (w[1] == "mouse") {

@@ -56,15 +56,11 @@ const char* BuildName();
 bool ParseScript(const std::string& path, Script& script, std::string& error);
 bool ParseScriptText(const std::string& text, const std::string& name, Script& script, std::string& error);
 
-// The DirectInput code of a key name ("UP", "F1", "0xC8"); 0 when unknown.
-unsigned KeyCodeFromName(const std::string& name);
 // The number of a pad axis ("leftx", ...) or button ("a", "dpup", ...); -1 when unknown.
 int PadAxisFromName(const std::string& name);
 int PadButtonFromName(const std::string& name);
 const char* PadAxisName(int axis);
 const char* PadButtonName(int button);
-// The name a script gives a key: its DIK name, else 0xNN.
-std::string KeyName(unsigned dik);
 
 // A frame's elapsed time as the shortest decimal that reads back as the same float.
 std::string FormatSeconds(float seconds);

@@ -1,6 +1,8 @@
 // Finding, setting up and reading the game controller through DirectInput 8.
 #include "input/GameController.h"
 
+#include "state/Settings.h"
+
 namespace {
 
 bool g_deviceChanged = false;  // a WM_DEVICECHANGE since the last look for a controller
@@ -55,7 +57,7 @@ bool GameController::SetUp(const GUID& instance) {
 
     DIPROPDWORD deadZone;
     deadZone.diph = DeviceHeader(sizeof(deadZone));
-    deadZone.dwData = kPadDeadZone;
+    deadZone.dwData = g_settings.padDeadZone;  // a worn stick at rest drives nothing
     if (FAILED(m_device->SetProperty(DIPROP_DEADZONE, &deadZone.diph))) return false;
 
     return SUCCEEDED(m_device->Acquire());

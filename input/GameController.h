@@ -8,9 +8,6 @@
 
 // Every axis reads from -kPadAxisRange to kPadAxisRange (DIPROP_RANGE).
 const LONG kPadAxisRange = 1000;
-// Part of each half of an axis read as centred, in hundredths of a percent
-// (DIPROP_DEADZONE): a worn stick at rest drives nothing.
-const DWORD kPadDeadZone = 1500;
 
 // A device was plugged in or removed (WM_DEVICECHANGE). Without an open controller
 // the next read looks for one; enumerating is slow on Windows, so it is done only then.

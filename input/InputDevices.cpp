@@ -9,6 +9,7 @@
 #include "input/DeviceSetup.h"
 #include "input/KeyTable.h"
 #include "state/GameState.h"
+#include "state/Settings.h"
 
 InputDevices* g_input = nullptr;
 IDirectInputDevice8A* g_mouse = nullptr;
@@ -27,7 +28,8 @@ InputDevices::InputDevices(HINSTANCE hInstance, HWND hWnd)
       m_keyboard(nullptr),
       m_mouseUnacquired(false),
       m_altKeys(0),
-      m_fullScreenToggle(false) {}
+      m_fullScreenToggle(false),
+      m_lookCarry{0.0f, 0.0f} {}
 
 bool InputDevices::Create() {
     m_carMode = true;
@@ -88,7 +90,9 @@ void InputDevices::ApplyKey(const DIDEVICEOBJECTDATA& item, bool windowKeys) {
     if (windowKeys && (key == DIK_LMENU || key == DIK_RMENU)) {
         const unsigned bit = key == DIK_LMENU ? 1u : 2u;
         m_altKeys = down ? (m_altKeys | bit) : (m_altKeys & ~bit);
-    } else if (windowKeys && (key == DIK_RETURN || key == DIK_NUMPADENTER) && down && m_altKeys) {
+    } else if (windowKeys && down && g_settings.ActionOf(key) == kFullScreen &&
+               (m_altKeys || (key != DIK_RETURN && key != DIK_NUMPADENTER))) {
+        // Enter switches only with Alt held; another key bound by the player, alone.
         m_fullScreenToggle = !m_fullScreenToggle;
     }
     m_pad.KeyTouched(key, m_carMode);  // a key takes its control back from the pad
@@ -146,8 +150,17 @@ bool InputDevices::NextMouseItem(DIDEVICEOBJECTDATA& item) {
 
 void InputDevices::ApplyMouse(const DIDEVICEOBJECTDATA& item) {
     if (item.dwOfs == DIMOFS_X || item.dwOfs == DIMOFS_Y) m_pad.MouseMoved();  // the view is the mouse's again
-    if (item.dwOfs == DIMOFS_X)
-        g_pedestrian.MouseLook(Pedestrian::kHeadingAxis, static_cast<LONG>(item.dwData));
-    else if (item.dwOfs == DIMOFS_Y)
-        g_pedestrian.MouseLook(Pedestrian::kPitchAxis, static_cast<LONG>(item.dwData));
+    const LONG counts = static_cast<LONG>(item.dwData);
+    if (item.dwOfs == DIMOFS_X) Look(0, counts);
+    else if (item.dwOfs == DIMOFS_Y) Look(1, g_settings.mouseInvertY ? -counts : counts);
+}
+
+void InputDevices::Look(int axis, LONG counts) {
+    // The player's sensitivity scales the counts; fractions of a count wait for the
+    // next item, so a low sensitivity still turns smoothly. At 1 the counts pass as read.
+    const float scaled = static_cast<float>(counts) * g_settings.mouseSensitivity + m_lookCarry[axis];
+    const int whole = static_cast<int>(scaled);  // towards zero
+    m_lookCarry[axis] = scaled - static_cast<float>(whole);
+    if (whole != 0 || g_settings.mouseSensitivity == 1.0f)
+        g_pedestrian.MouseLook(axis == 0 ? Pedestrian::kHeadingAxis : Pedestrian::kPitchAxis, whole);
 }

@@ -44,6 +44,8 @@ private:
     void ApplyMouse(const DIDEVICEOBJECTDATA& item);
     // The Alt keys down now, by the keyboard's state, as m_altKeys holds them.
     unsigned AltKeysNow();
+    // One mouse item of `counts` on axis 0 (turn) or 1 (tilt), at the player's sensitivity.
+    void Look(int axis, LONG counts);
 
     bool m_carMode;                      // true in the car, false on foot; P toggles
     HINSTANCE m_hInstance;
@@ -53,6 +55,7 @@ private:
     bool m_mouseUnacquired;              // a mouse Acquire failed: retried every frame
     unsigned m_altKeys;                  // bit 0: left Alt held, bit 1: right Alt held
     bool m_fullScreenToggle;             // Alt+Enter pressed, not taken yet
+    float m_lookCarry[2];                // mouse counts owed to the view (heading, pitch), below one count
     GameController m_controller;
     PadControls m_pad;                   // what the controller drives
 };

@@ -1,6 +1,7 @@
-// The game's key bindings. The same arrows drive the car or walk the man: which
-// one is decided by carMode at the moment of each item, so an arrow released
-// after P goes to the other vehicle and the first keeps the input it had.
+// What each action does, and the keys bound to the actions (the player's settings).
+// The same arrows drive the car or walk the man: which one is decided by carMode
+// at the moment of each item, so an arrow released after P goes to the other
+// vehicle and the first keeps the input it had.
 #include "input/KeyTable.h"
 
 #include <dinput.h>
@@ -10,6 +11,7 @@
 #include "game/Pedestrian.h"
 #include "overlay/TextOverlay.h"
 #include "state/GameState.h"
+#include "state/Settings.h"
 
 namespace {
 // Overlay pages.
@@ -22,12 +24,14 @@ const int32_t kCarSwitchView = 4;
 const int32_t kManView = 8;
 }  // namespace
 
-void DispatchKey(DWORD key, bool down, bool& carMode) {
-    switch (key) {
-        case DIK_ESCAPE:  // press and release alike
+void DispatchKey(DWORD key, bool down, bool& carMode) { DispatchAction(g_settings.ActionOf(key), down, carMode); }
+
+void DispatchAction(Action action, bool down, bool& carMode) {
+    switch (action) {
+        case kQuit:  // press and release alike
             PostQuitMessage(0);
             return;
-        case DIK_RCONTROL:  // press and release alike, only in the car
+        case kBrake:  // press and release alike, only in the car
             if (carMode) g_car.Brake(true);
             return;
         default:
@@ -35,8 +39,8 @@ void DispatchKey(DWORD key, bool down, bool& carMode) {
     }
 
     // Arrows: presses and releases.
-    switch (key) {
-        case DIK_UP:
+    switch (action) {
+        case kThrottleUp:
             if (carMode) {
                 if (down) g_car.Accelerate(2.0f);
                 else g_car.ReleaseThrottle();
@@ -44,7 +48,7 @@ void DispatchKey(DWORD key, bool down, bool& carMode) {
                 g_pedestrian.SetWalk(down ? 1.0f : 0.0f);
             }
             return;
-        case DIK_DOWN:
+        case kThrottleDown:
             if (carMode) {
                 if (down) g_car.Accelerate(-1.0f);
                 else g_car.ReleaseThrottle();
@@ -52,7 +56,7 @@ void DispatchKey(DWORD key, bool down, bool& carMode) {
                 g_pedestrian.SetWalk(down ? -1.0f : 0.0f);
             }
             return;
-        case DIK_LEFT:
+        case kLeft:
             if (carMode) {
                 if (down) g_car.Steer(-1.0f);
                 else g_car.CentreSteering();
@@ -60,7 +64,7 @@ void DispatchKey(DWORD key, bool down, bool& carMode) {
                 g_pedestrian.SetStrafe(down ? 1.0f : 0.0f);
             }
             return;
-        case DIK_RIGHT:
+        case kRight:
             if (carMode) {
                 if (down) g_car.Steer(1.0f);
                 else g_car.CentreSteering();
@@ -74,37 +78,37 @@ void DispatchKey(DWORD key, bool down, bool& carMode) {
 
     // Everything else acts on the press only.
     if (!down) return;
-    switch (key) {
-        case DIK_H:  // toggles hint and help; from a setup page back to the hint
+    switch (action) {
+        case kHelp:  // toggles hint and help; from a setup page back to the hint
             g_textOverlay.SetPage(g_textOverlay.GetPage() != kHintPage ? kHintPage : kHelpPage);
             break;
-        case DIK_F9:
+        case kCarSetup:
             g_textOverlay.SetPage(kCarSetupPage);
             break;
-        case DIK_F11:
+        case kManSetup:
             g_textOverlay.SetPage(kManSetupPage);
             break;
-        case DIK_M:  // sound off and on
+        case kMute:  // sound off and on
             g_sound.ToggleMute();
             break;
-        case DIK_P:
+        case kGetInOut:
             carMode = !carMode;
             SetCameraMode(carMode ? kCarSwitchView : kManView);
             break;
-        case DIK_F2:
+        case kView2:
             SetCameraMode(carMode ? 1 : kManView);
             break;
-        case DIK_F1:
-        case DIK_F3:
-        case DIK_F4:
-        case DIK_F5:
-        case DIK_F6:
-        case DIK_F7:
-        case DIK_F8:
-            // F1..F8 are consecutive codes and choose modes 0..7, in the car only.
-            if (carMode) SetCameraMode(static_cast<int32_t>(key - DIK_F1));
+        case kView1:
+        case kView3:
+        case kView4:
+        case kView5:
+        case kView6:
+        case kView7:
+        case kView8:
+            // The views are consecutive actions and choose modes 0..7, in the car only.
+            if (carMode) SetCameraMode(static_cast<int32_t>(action - kView1));
             break;
-        default:
+        default:  // full screen is the display's (InputDevices)
             break;
     }
 }

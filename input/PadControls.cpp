@@ -7,6 +7,7 @@
 #include "input/GameController.h"
 #include "input/KeyTable.h"
 #include "state/GameState.h"
+#include "state/Settings.h"
 
 namespace {
 
@@ -87,9 +88,9 @@ void PadControls::Apply(const DIJOYSTATE2& state, float elapsed, bool& carMode) 
 
 void PadControls::Buttons(const Position& now, bool& carMode) {
     auto pressed = [&](int button) { return now.buttons[button] && !m_last.buttons[button]; };
-    if (pressed(kButtonA)) DispatchKey(DIK_P, true, carMode);
-    if (pressed(kButtonStart)) DispatchKey(DIK_H, true, carMode);
-    if (pressed(kButtonBack)) DispatchKey(DIK_F9, true, carMode);
+    if (pressed(kButtonA)) DispatchAction(kGetInOut, true, carMode);
+    if (pressed(kButtonStart)) DispatchAction(kHelp, true, carMode);
+    if (pressed(kButtonBack)) DispatchAction(kCarSetup, true, carMode);
     // The shoulders step through the car's views, round and round; on foot the
     // view stays the man's.
     if (carMode && (pressed(kLeftShoulder) || pressed(kRightShoulder))) {
@@ -105,7 +106,8 @@ void PadControls::Look(const Position& now, float elapsed) {
     if (!m_look || !(elapsed > 0.0f)) return;
     // As the mouse does: right turns like a move to the right, up tilts like a move
     // up. Fractions of a count are kept for the next frame, so slow turns stay smooth.
-    const float axes[2] = {now.rightX * kLookHeadingRate, now.rightY * kLookPitchRate};
+    const float rightY = g_settings.padInvertRightY ? -now.rightY : now.rightY;
+    const float axes[2] = {now.rightX * kLookHeadingRate, rightY * kLookPitchRate};
     const float selectors[2] = {Pedestrian::kHeadingAxis, Pedestrian::kPitchAxis};
     for (int i = 0; i < 2; ++i) {
         m_lookCarry[i] += axes[i] * elapsed * Pedestrian::kCountsPerRadian;
@@ -117,13 +119,13 @@ void PadControls::Look(const Position& now, float elapsed) {
 }
 
 void PadControls::KeyTouched(DWORD key, bool carMode) {
-    switch (key) {
-        case DIK_UP:
-        case DIK_DOWN:
+    switch (g_settings.ActionOf(key)) {
+        case kThrottleUp:
+        case kThrottleDown:
             (carMode ? m_throttle : m_walk) = false;
             break;
-        case DIK_LEFT:
-        case DIK_RIGHT:
+        case kLeft:
+        case kRight:
             (carMode ? m_steering : m_strafe) = false;
             break;
         default:

@@ -308,6 +308,11 @@ typedef struct tagCREATESTRUCTA {
 #define DT_NOCLIP 0x00000100
 #define DT_CALCRECT 0x00000400
 
+// ---- Standard handles ---------------------------------------------------------
+#define STD_OUTPUT_HANDLE ((DWORD)-11)
+#define STD_ERROR_HANDLE ((DWORD)-12)
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+
 // ---- Functions (user32, kernel32, gdi32) --------------------------------------
 #ifdef __cplusplus
 extern "C" {
@@ -348,6 +353,19 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 int WINAPI GetDeviceCaps(HDC hdc, int index);
 
 int WINAPI lstrlenA(LPCSTR lpString);
+
+// The process's standard output or error: null for a program started without them
+// (on Windows, a windowed program started from the desktop).
+HANDLE WINAPI GetStdHandle(DWORD nStdHandle);
+// On Linux, APPDATA (the folder for the user's program settings) is answered with
+// $XDG_CONFIG_HOME, else ~/.config, when the environment does not name it.
+DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize);
+
+// Initialization files ("[section]" and "key=value" lines).
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                                      LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
+UINT WINAPI GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
 
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
                            LPCSTR lpName);

@@ -23,8 +23,22 @@ TEST(CommandLine, Options) {
     EXPECT_TRUE(o.error.empty());
     EXPECT_TRUE(ParseCommandLine("--no-recording").noRecording);
 
-    const char* bad[] = {"--play", "--frobnicate", "a.txt b.txt"};
+    const char* bad[] = {"--play", "--frobnicate", "a.txt b.txt", "--settings", "--settings \"\""};
     for (const char* line : bad) EXPECT_FALSE(ParseCommandLine(line).error.empty()) << line;
+}
+
+TEST(CommandLine, SettingsAndScreen) {
+    CommandLine o = ParseCommandLine("--settings \"my file.ini\" --fullscreen");
+    EXPECT_EQ(o.settingsFile, "my file.ini");
+    EXPECT_EQ(o.screen, CommandLine::kFullScreen);
+    EXPECT_EQ(ParseCommandLine("--fullscreen --windowed").screen, CommandLine::kWindowed);  // the last one counts
+    EXPECT_EQ(ParseCommandLine("").screen, CommandLine::kScreenFromSettings);
+    EXPECT_TRUE(ParseCommandLine("--no-settings").noSettings);
+}
+
+TEST(CommandLine, QuotedArgumentsComeBackWhole) {
+    for (const std::string arg : {"plain", "with space", "", "end\\", "q\"uote", "C:\\a b\\", "\\\\\""})
+        EXPECT_EQ(SplitCommandLine(QuoteArgument(arg).c_str()), std::vector<std::string>{arg}) << arg;
 }
 
 }  // namespace

@@ -29,14 +29,6 @@ TEST(ReplayScript, DirectivesKeepFileOrderAndDefaults) {
     EXPECT_EQ(s.events[3].line, 6);
 }
 
-TEST(ReplayScript, KeyNamesAndCodes) {
-    const struct { const char* name; unsigned code; } cases[] = {
-        {"ESCAPE", 0x01}, {"F1", 0x3B}, {"F11", 0x57}, {"RCONTROL", 0x9D}, {"DIK_P", 0x19},
-        {"0xC8", 0xC8}, {"0x00", 0}, {"0x100", 0}, {"NOSUCHKEY", 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.code) << c.name;
-}
-
 TEST(ReplayScript, ErrorsNameFileAndLine) {
     const struct { const char* text; const char* where; } cases[] = {
         {"dt 0\n", "s.txt:1:"},                       // a step must be positive

@@ -2,8 +2,10 @@
 // offscreen surface; writes a state log, screenshots, the sound, and times whole frames.
 //
 //   varnex-replay [--root DIR] [--csv FILE] [--wav FILE] [--no-sound] [--timedemo] [--empty-scene]
-//                 [--resources] SCRIPT
+//                 [--resources] [--settings FILE] SCRIPT
 //
+// The game reads no settings file unless --settings names one, so that a script
+// runs the same on every machine.
 // The sound is mixed on the fixed clock, never on an audio device, so that it is as
 // repeatable as the state log: --wav writes it, --no-sound runs the game as on a
 // machine without sound. --empty-scene runs the script's frames without the game
@@ -21,6 +23,7 @@
 
 #include "EmptyScene.h"
 #include "Platform.h"
+#include "app/CommandLine.h"
 #include "drive/Script.h"
 #include "drive/StateLog.h"
 #include "WavWriter.h"
@@ -31,7 +34,7 @@ namespace {
 int Usage(const char* reason) {
     std::fprintf(stderr,
                  "varnex-replay: %s\nusage: varnex-replay [--root DIR] [--csv FILE] [--wav FILE] [--no-sound] "
-                 "[--timedemo] [--empty-scene] [--resources] SCRIPT\n",
+                 "[--timedemo] [--empty-scene] [--resources] [--settings FILE] SCRIPT\n",
                  reason);
     return 2;
 }
@@ -99,12 +102,12 @@ int main(int argc, char** argv) {
     replay::PrepareOutput();
     Run run;
     bool emptyScene = false, noSound = false, resources = false;
-    std::string root = DefaultRoot(), csv, wav, scriptPath;
+    std::string root = DefaultRoot(), csv, wav, settings, scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--root" || arg == "--csv" || arg == "--wav") {
+        if (arg == "--root" || arg == "--csv" || arg == "--wav" || arg == "--settings") {
             if (i + 1 >= argc) return Usage((arg + " needs a value").c_str());
-            (arg == "--root" ? root : arg == "--csv" ? csv : wav) = argv[++i];
+            (arg == "--root" ? root : arg == "--csv" ? csv : arg == "--wav" ? wav : settings) = argv[++i];
         } else if (arg == "--no-sound") {
             noSound = true;
         } else if (arg == "--timedemo") {
@@ -176,6 +179,10 @@ int main(int argc, char** argv) {
     }
     if (run.wav && !run.wav->Open(Resolve(run.baseDir, wav), vxhost::kSoundRate))
         return Usage(("cannot write " + wav).c_str());
+    // The game keeps no drive of a replay, and reads only the settings file given.
+    const std::string commandLine =
+        "--no-recording " +
+        (settings.empty() ? std::string("--no-settings") : "--settings " + QuoteArgument(Resolve(run.baseDir, settings)));
     std::error_code rootError;
     std::filesystem::current_path(root, rootError);
     if (rootError) return Usage(("cannot enter the root folder " + root).c_str());
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
     vxhost::SetPresentCallback([&run](int frame) { AfterPresent(run, frame); });
 
     int status = emptyScene ? RunEmptyScene(run.script.frames)
-                            : WinMain(replay::Instance(), nullptr, const_cast<LPSTR>("--no-recording"), SW_SHOWDEFAULT);
+                            : WinMain(replay::Instance(), nullptr, const_cast<LPSTR>(commandLine.c_str()), SW_SHOWDEFAULT);
     run.log.reset();
     if (run.wav && !run.wav->Close()) {
         std::fprintf(stderr, "varnex-replay: cannot write %s\n", wav.c_str());

@@ -1,8 +1,11 @@
 // The small rest of the Win32 subset: screen device context and its pixels per
-// inch, string length, events (handles only: nothing waits on them here).
+// inch, string length, events (handles only: nothing waits on them here), the
+// standard handles and the environment.
 #include "internal.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <set>
 
 namespace {
@@ -38,6 +41,34 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
 }
 
 int WINAPI lstrlenA(LPCSTR s) { return s ? static_cast<int>(std::strlen(s)) : 0; }
+
+HANDLE WINAPI GetStdHandle(DWORD which) {
+    // A Linux process always has the two; the handles are tokens nothing writes through.
+    if (which == STD_OUTPUT_HANDLE) return reinterpret_cast<HANDLE>(1);
+    if (which == STD_ERROR_HANDLE) return reinterpret_cast<HANDLE>(2);
+    return nullptr;
+}
+
+DWORD WINAPI GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
+    if (!name) return 0;
+    std::string value;
+    if (const char* set = std::getenv(name)) {
+        value = set;
+    } else if (std::strcmp(name, "APPDATA") == 0) {
+        // The user's settings folder, as the XDG base directories name it.
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const char* home = std::getenv("HOME");
+        if (config && config[0] == '/') value = config;
+        else if (home && *home) value = std::string(home) + "/.config";
+        else return 0;
+    } else {
+        return 0;
+    }
+    // Too small a buffer: the size needed, with the null.
+    if (!buffer || size <= value.size()) return static_cast<DWORD>(value.size() + 1);
+    std::memcpy(buffer, value.c_str(), value.size() + 1);
+    return static_cast<DWORD>(value.size());
+}
 
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR) {
     Event* e = new Event{manualReset != FALSE, initialState != FALSE};
