@@ -6,6 +6,7 @@
 #include "scene/Camera.h"
 #include "scene/SceneRoot.h"
 #include "state/GameState.h"
+#include "state/Settings.h"
 #include "world/CityMap.h"
 
 void BuildScene() {
@@ -27,6 +28,7 @@ void BuildScene() {
     g_pedestrian.SetWidth(3.5f);
 
     g_cityMap.Load(g_device);
+    if (g_settings.solidCity) g_cityMap.MakeSolid();
 
     // The camera becomes the active camera; place it once above the car's start
     // (view mode 1) so the first picture already frames the car. The factories'

@@ -2,7 +2,9 @@
 // collision sweep with all five obstacles within reach of the mover.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "game/Car.h"
 #include "game/Pedestrian.h"
@@ -63,6 +65,42 @@ void CityCollide(benchmark::State& state) {
     }
 }
 BENCHMARK(CityCollide);
+
+// The solid city's collision step for N obstacles beyond the five: buildings 20 units
+// across on a 40-unit grid (a city block each), the mover driving through them. The
+// cost per step should stay flat as N grows: only the obstacles near the mover are tested.
+void SolidCityCollide(benchmark::State& state) {
+    auto city = std::make_unique<CityMap>();
+    const int n = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    std::vector<MeshObject> buildings(n);
+    std::vector<MeshObject*> solid;
+    for (int i = 0; i < n; ++i) {
+        MeshObject& b = buildings[i];
+        b.SetPosition(Vector3(40.0f * (i % side), 0.0f, 40.0f * (i / side)));
+        b.SetYaw(0.2f * (i % 7));
+        b.SetLength(20.0f);
+        b.SetWidth(20.0f);
+        b.SetRadius(15.0f);
+        solid.push_back(&b);
+    }
+    city->SetSolidObstacles(solid);
+    MeshObject mover;
+    mover.SetRadius(6.5f);
+    mover.SetLength(11.4f);
+    mover.SetWidth(4.8f);
+    mover.SetSpeed(12.0f);
+    int step = 0;
+    for (auto _ : state) {
+        // Along a street, then into a building's side, a different place each step.
+        const float x = 40.0f * (step % side) + 12.0f, z = 40.0f * ((step / side) % side) + 4.0f;
+        mover.SetPosition(Vector3(x, 2.0f, z));
+        mover.SetYaw(0.1f);
+        benchmark::DoNotOptimize(city->Collide(mover));
+        ++step;
+    }
+}
+BENCHMARK(SolidCityCollide)->Arg(5)->Arg(141)->Arg(10000);
 
 }  // namespace
 

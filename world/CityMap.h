@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "game/MeshObject.h"
+#include "world/BroadPhase.h"
 
 class CityMap {
 public:
@@ -27,8 +29,18 @@ public:
     void Draw();
 
     // Tests the mover against the five obstacle placements in their fixed order,
-    // pushing it out of each it has entered; the outcome of the last test.
+    // pushing it out of each it has entered, then (in a solid city) against the other
+    // solid obstacles near it, in the order given. The outcome of the five's last
+    // test, or true when one of the others was hit.
     bool Collide(MeshObject& mover);
+
+    // Solid city: every placement whose model stands up from the ground (the streets'
+    // and the countryside's flat meshes do not) collides too. After Load.
+    void MakeSolid();
+    // The obstacles beyond the five, from MakeSolid or a test's own; not owned.
+    void SetSolidObstacles(const std::vector<MeshObject*>& obstacles);
+    // A mesh no taller than this, in world units after scaling, is ground.
+    static bool IsFlat(const MeshObject& model);
 
     // The steps of Collide, public for tests.
     bool TestObstacle(MeshObject& mover, MeshObject& obstacle);
@@ -53,4 +65,6 @@ private:
     int m_placementCount;                      // header count of the placement list
     bool m_modelLoaded[kModelSlots];           // a model line filled the slot
     bool m_placementFilled[kPlacementSlots];   // a placement line filled the slot
+    std::vector<MeshObject*> m_solid;          // solid city: the obstacles beyond the five
+    BroadPhase m_solidGrid;                    // over m_solid
 };

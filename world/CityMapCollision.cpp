@@ -4,6 +4,7 @@
 #include "world/CityMap.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "world/CollisionGeometry.h"
 
@@ -13,12 +14,53 @@ const int kObstacleSlots[5] = {99, 97, 98, 101, 102};
 const float kFaceHeight = 10.0f;
 const float kVelocityFactor = 0.1f;  // what a hit leaves of the horizontal velocity
 const float kSpeedThreshold = 10.0f;
+const float kFlatHeight = 1.0f;  // world units: streets and fields, not walls
 }  // namespace
 
 bool CityMap::Collide(MeshObject& mover) {
     bool hit = false;
     for (int slot : kObstacleSlots) hit = TestObstacle(mover, m_placements[slot]);
+    if (m_solid.empty()) return hit;
+    const Vector3 at = mover.m_position;
+    for (int i : m_solidGrid.Near(at.x, at.z, mover.m_radius))
+        if (TestObstacle(mover, *m_solid[i])) hit = true;
     return hit;
+}
+
+void CityMap::SetSolidObstacles(const std::vector<MeshObject*>& obstacles) {
+    m_solid = obstacles;
+    std::vector<BroadPhase::Circle> circles;
+    for (const MeshObject* o : m_solid) circles.push_back({o->m_position.x, o->m_position.z, o->m_radius});
+    m_solidGrid.Build(circles);
+}
+
+bool CityMap::IsFlat(const MeshObject& model) {
+    ID3DXMesh* mesh = model.m_mesh;
+    if (!mesh) return true;  // nothing to see, nothing to hit
+    const DWORD count = mesh->GetNumVertices(), stride = mesh->GetNumBytesPerVertex();
+    void* data = nullptr;
+    if (count == 0 || stride < 12 || FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data) return true;
+    // Positions come first in every vertex.
+    float low = 0.0f, high = 0.0f;
+    for (DWORD v = 0; v < count; ++v) {
+        float y;
+        std::memcpy(&y, static_cast<const char*>(data) + v * stride + 4, sizeof y);
+        if (v == 0 || y < low) low = y;
+        if (v == 0 || y > high) high = y;
+    }
+    mesh->UnlockVertexBuffer();
+    return (high - low) * std::fabs(model.m_scale.y) < kFlatHeight;
+}
+
+void CityMap::MakeSolid() {
+    std::vector<MeshObject*> solid;
+    const int count = m_placementCount < kPlacementSlots ? m_placementCount : kPlacementSlots;
+    for (int slot = 0; slot < count; ++slot) {
+        bool obstacle = false;
+        for (int o : kObstacleSlots) obstacle = obstacle || o == slot;
+        if (!obstacle && m_placementFilled[slot] && !IsFlat(m_placements[slot])) solid.push_back(&m_placements[slot]);
+    }
+    SetSolidObstacles(solid);
 }
 
 bool CityMap::TestObstacle(MeshObject& mover, MeshObject& obstacle) {

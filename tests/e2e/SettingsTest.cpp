@@ -105,6 +105,17 @@ TEST_F(SettingsE2E, TheDisplaySettingsReachTheDevice) {
     }
 }
 
+TEST_F(SettingsE2E, ASolidCityStopsTheCarAtABuildingTheUsualCityLetsItThrough) {
+    const ReplayRun plain = Run("hit_straight.txt", "");
+    const ReplayRun solid = Run("hit_straight.txt", "[world]\nsolid_city = 1\n");
+    ASSERT_EQ(solid.status, 0) << solid.errors;
+    const int hit = FirstCarHit(solid);
+    EXPECT_EQ(hit, 192);  // out of the U-turn into a building beside the street
+    EXPECT_GT(plain.At(hit, "car_speed"), 35);  // which is not one of the five: the usual city drives through
+    EXPECT_GT(FirstCarHit(plain), hit + 50);
+    for (int f = 0; f < hit; ++f) ASSERT_EQ(plain.rows[f], solid.rows[f]) << "frame " << f;  // the same until then
+}
+
 TEST_F(SettingsE2E, ABadFileIsReportedLineByLineAndTheRestApplies) {
     const ReplayRun run = Run("settings_keys.txt", "[keys]\nthrottle_up = W\nbrake = NOSUCHKEY\n[sound]\nvolume = 300\n");
     ASSERT_EQ(run.status, 0) << run.errors;
