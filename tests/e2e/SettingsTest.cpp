@@ -119,7 +119,9 @@ TEST_F(SettingsE2E, ASolidCityStopsTheCarAtABuildingTheUsualCityLetsItThrough) {
 TEST_F(SettingsE2E, ABadFileIsReportedLineByLineAndTheRestApplies) {
     const ReplayRun run = Run("settings_keys.txt", "[keys]\nthrottle_up = W\nbrake = NOSUCHKEY\n[sound]\nvolume = 300\n");
     ASSERT_EQ(run.status, 0) << run.errors;
-    const std::string path = m_dir + "/varnex.ini";
+    // The file as the tool names it (under Wine, on its drive Z:), then the line and the reason.
+    const std::string path = run.errors.substr(0, run.errors.find(":3:"));
+    EXPECT_EQ(path.substr(path.size() - m_dir.size() - 11), m_dir + "/varnex.ini");
     EXPECT_EQ(run.errors, path + ":3: unknown key name NOSUCHKEY\n" + path + ":5: volume is out of range (0 to 100): 300\n");
     EXPECT_GT(run.At(59, "car_speed"), 5);  // the good binding applies
 }
