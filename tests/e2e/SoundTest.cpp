@@ -2,6 +2,7 @@
 // rising with speed, squeal in a slide, the bang of a crash, the rhythm of footsteps,
 // M, and what a missing device or a broken file leaves.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -14,7 +15,8 @@ namespace {
 
 // Runs a script with its sound written to a WAV file and read back.
 ReplayRun RunWithSound(const std::string& script, ReplaySound& sound, const std::string& root = "") {
-    const std::string wav = testing::TempDir() + "/varnex-" + script + ".wav";
+    // Named by the process too: other runs of the tests may share the temporary folder.
+    const std::string wav = testing::TempDir() + "/varnex-" + std::to_string(getpid()) + "-" + script + ".wav";
     ReplayRun run = RunReplay(script, root, "--wav " + wav);
     EXPECT_TRUE(sound.Load(wav)) << wav;
     std::remove(wav.c_str());

@@ -52,6 +52,7 @@ for target in "${targets[@]}"; do
     fuzz_xfile) seeds+=("$here/../platform_loaders/data"); [ -d "$testdata/x" ] && seeds+=("$testdata/x") ;;
     fuzz_textures) for d in dds jpeg; do [ -d "$testdata/$d" ] && seeds+=("$testdata/$d"); done ;;
     fuzz_wave) seeds+=("$here/../../assets/sounds") ;;
+    fuzz_script) seeds+=("$here/../e2e/scripts") ;;
   esac
   dict=()
   [ -f "$here/$name.dict" ] && dict=(-dict="$here/$name.dict")

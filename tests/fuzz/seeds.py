@@ -146,7 +146,23 @@ def dds(width, height, levels, four_cc=None, bits=0, masks=(0, 0, 0, 0), flags=0
     return bytes(header) + data
 
 
+# ---- Replay scripts and drives ------------------------------------------------------
+
+SCRIPTS = {
+    "drive": "recorded 1.0-linux-0123abcd 2026-12-13 11:45:34\n# a drive\n0 dt 0.00029343 0.21953996 0.0326\n"
+             "3 key UP down\n3 mouse 30 0\n3 mouse 0 -10\n3 pad plug\n3 pad righttrigger 0.8\n"
+             "3 dt 0.0171\n9 pad dpleft down\n9 lose-device 2\nframes 12\nend\n",
+    "cut_short": "recorded 1.0-linux-0123abcd 2026-12-13 11:45:34\n0 dt 0.0166 0.0171\n2 key UP do",
+    "script": "dt 0.02\nframes 40\n1 key 0xC8 down\n5 shot end.png\n6 pad leftx -1\n",
+    "steps_out_of_order": "5 dt 0.1 0.2\n6 dt 0.3\n",
+    "after_end": "recorded b d t\nend\n1 key UP down\n",
+    "crlf": "dt 0.0166666675\r\n1 key UP down\r\n",
+}
+
+
 def main(out):
+    for name, text in SCRIPTS.items():
+        write(os.path.join(out, "fuzz_script"), name + ".txt", text)
     for name, text in MODELS.items():
         write(os.path.join(out, "fuzz_city_models"), name + ".ldo", text)
     for name, text in PLACEMENTS.items():

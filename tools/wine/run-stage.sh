@@ -5,7 +5,8 @@
 #   2. each of those runs' state log against the Linux tool's for the same command;
 #   3. pictures of every view, in the car and on foot, pixel by pixel;
 #   4. what the game reports of missing models, broken sounds and no sound device;
-#   5. the real varnex.exe from the zip, driven with real key presses;
+#   5. the real varnex.exe from the zip, driven with real key presses; the drive it
+#      saves, played on Linux, held against the state log varnex.exe wrote;
 #   6. both timedemos of one script, side by side (printed, not asserted);
 #   7. every shared test file and every asset loaded through our D3DX, as on Linux.
 #   tools/wine/run-stage.sh [linux-build] [windows-build] [zip]
@@ -164,14 +165,16 @@ same_report --root "$root/tests/e2e/roots/bad_sounds"
 echo "   no sound device:"
 same_report --no-sound --root "$root/tests/e2e/roots/open"
 
-step "5. varnex.exe from the zip, with real key presses"
+step "5. varnex.exe from the zip, with real key presses; its drive played on Linux"
 unzip -q "$zip" -d "$work/zip"
 changed() { { cmp -l "$1" "$2" || true; } | wc -l; }  # bytes that differ between two screens
 size=$(stat -c %s "$screen")
 cp "$screen" "$work/zip/blank"
 # (Its sound goes to Wine's own DirectSound, which finds no audio device here and
 # says so on stderr, kept in a file.)
-(cd "$work/zip/Varnex" && exec "$wine" varnex.exe 2>"$work/zip/stderr.txt") &
+drives="$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local/Varnex/drives 2>/dev/null || true)"
+[ -z "$drives" ] || rm -rf "$drives"  # only this run's drive
+(cd "$work/zip/Varnex" && exec "$wine" varnex.exe --state-log state.csv 2>"$work/zip/stderr.txt") &
 game=$!
 window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Varnex$' | head -1)" || fail "no window titled Varnex"
 # Running once the picture is drawn (a tenth of the screen differs from the empty
@@ -200,6 +203,10 @@ cp "$screen" "$work/zip/after"
 moved=$(changed "$work/zip/now" "$work/zip/after")
 echo "   F4 changed $((100 * moved / size))% of the screen's bytes"
 [ "$moved" -gt $((size / 10)) ] || fail "F4 did not change the picture"
+# A short drive at real, uneven frame times: throttle, a turn, off again.
+xdotool keydown Up; sleep 0.4; xdotool keyup Up
+xdotool keydown Left; sleep 0.3; xdotool keyup Left
+sleep 1
 xdotool key Escape
 for _ in $(seq 30); do kill -0 "$game" 2>/dev/null || break; sleep 1; done
 kill -0 "$game" 2>/dev/null && fail "Escape did not end varnex.exe"
@@ -207,6 +214,15 @@ status=0
 wait "$game" || status=$?
 [ "$status" = 0 ] || fail "varnex.exe ended with status $status"
 echo "   Escape ended it with status 0"
+drive="$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Local/Varnex/drives/drive-*.txt 2>/dev/null | tail -1)"
+[ -n "$drive" ] || fail "varnex.exe saved no drive in %LOCALAPPDATA%\\Varnex\\drives"
+"$replay_linux" --csv "$work/zip/linux.csv" "$drive" 2>"$work/zip/replay-stderr.txt" ||
+  { cat "$work/zip/replay-stderr.txt" >&2; fail "the Linux replay refused varnex.exe's drive"; }
+grep -q "was recorded by varnex .*-windows-.*; this is varnex .*-linux-" "$work/zip/replay-stderr.txt" ||
+  fail "no line naming both builds: $(cat "$work/zip/replay-stderr.txt")"
+result="$("$compare" logs "$work/zip/Varnex/state.csv" "$work/zip/linux.csv")" ||
+  fail "varnex.exe's drive played on Linux: $result"
+echo "   its drive ($(grep -c . "$drive") lines) played on Linux: $result"
 
 step "6. timedemo of drive_full_throttle.txt (shipped city)"
 on_linux="$("$replay_linux" --timedemo "$scripts/drive_full_throttle.txt")"
