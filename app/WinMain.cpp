@@ -4,6 +4,7 @@
 #include <d3d9.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR commandLine, int) {
     }
     ReadSettings(options);
     // A drive that cannot be read is said before any window opens.
-    if (!options.play.empty() && !g_drive.Watch(options.play.c_str(), NULL)) return 2;
+    std::string play = options.play;
+    if (!play.empty()) {
+        play = EnterGameFolder(play);
+        if (!g_drive.Watch(play.c_str(), NULL)) return 2;
+    }
     if (options.noRecording) g_drive.KeepNothing();
 
     MainLoopState loop;
@@ -91,6 +96,19 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR commandLine, int) {
 
     Cleanup();
     return 0;
+}
+
+std::string EnterGameFolder(const std::string& drive) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const std::string absolute = fs::absolute(drive, error).string();
+    if (fs::exists("maps/city.ldo", error)) return absolute;
+    // A drive dropped on the program starts it in another folder: the game's files
+    // are beside the program.
+    char program[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(NULL, program, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) fs::current_path(fs::path(program).parent_path(), error);
+    return absolute.empty() ? drive : absolute;
 }
 
 void InitWindow(HINSTANCE hInstance) {

@@ -219,8 +219,10 @@ void Drive::Save(bool quitting) {
     const std::time_t now = std::time(nullptr);
     char when[32] = "unknown-date unknown-time";
     if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);
+    // One file per session: F12 and quitting write the same one, the drive so far.
+    if (m_fileName.empty()) m_fileName = DriveFileName(now);
     std::string error;
-    const std::string path = SaveDrive(DrivesFolder(), DriveFileName(now), m_recording.Script(BuildName(), when), error);
+    const std::string path = SaveDrive(DrivesFolder(), m_fileName, m_recording.Script(BuildName(), when), error);
     if (path.empty()) {
         std::fprintf(stderr, "varnex: the drive was not saved: %s\n", error.c_str());
         m_note = "The drive could not be saved";

@@ -58,7 +58,8 @@ public:
     void DeviceLost();
     void LostCheck();
 
-    // Saves the drive so far in the player's folder; `quitting` says so on stderr.
+    // Saves the drive so far in the player's folder, in the session's one file (named
+    // when first saved); `quitting` says so on stderr.
     void Save(bool quitting);
     // The overlay's note: the drive just saved, or the watch's state.
     const char* Note() const;
@@ -76,6 +77,7 @@ private:
     bool m_keepNothing;
     DWORD m_noteUntil;             // timeGetTime until which the saved note shows
     std::string m_note;
+    std::string m_fileName;        // the session's drive, once saved
 
     // Watching.
     bool m_watching;

@@ -113,4 +113,17 @@ TEST(Win32, PixelsPerInchAndSmallServices) {
     EXPECT_FALSE(CloseHandle(e));  // closed already
 }
 
+TEST(Win32, ModuleFileNameIsThisProgramCutToFit) {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(std::string(path).size(), length);
+    EXPECT_NE(std::string(path).find("shell_platform_test"), std::string::npos) << path;
+
+    char small[4] = "xxx";
+    EXPECT_EQ(GetModuleFileNameA(NULL, small, sizeof small), 4u);  // too small: the whole size answered
+    EXPECT_EQ(small[3], '\0');                                      // and cut, terminated
+    EXPECT_EQ(std::string(small), std::string(path, 3));
+}
+
 }  // namespace

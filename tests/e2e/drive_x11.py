@@ -21,28 +21,7 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def start_x():
-    """An X server of our own on a free display, and its number."""
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=[write], stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            fail("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    return xvfb, ":" + number.decode().strip()
+from xserver import SKIP, fail, start_x
 
 
 def rows(path):
@@ -84,7 +63,7 @@ def main():
             print("skipped: %s is not installed" % tool)
             return SKIP
     work = tempfile.mkdtemp(prefix="varnex-drive-")
-    xvfb, display = start_x()
+    xvfb, display = start_x((1024, 768))
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                XDG_DATA_HOME=os.path.join(work, "data"))
     drives = os.path.join(work, "data", "varnex", "drives")
@@ -128,11 +107,13 @@ def main():
         game = None
         if status != 0:
             fail("the game ended with status %d: %s" % (status, errors))
+        # F12 and quitting save the session's one file.
+        so_far = re.findall(r"^varnex: drive so far saved to (.+)$", errors, re.M)
         saved = re.findall(r"^varnex: drive saved to (.+)$", errors, re.M)
-        if len(saved) != 1 or "drive so far saved to" not in errors:
-            fail("expected a line for F12 and one for quitting on stderr, got:\n" + errors)
+        if len(saved) != 1 or so_far != saved:
+            fail("expected a line for F12 and one for quitting, naming one file, got:\n" + errors)
         drive = saved[0]
-        if len(os.listdir(drives)) != 2 and os.path.basename(drive) not in os.listdir(drives):
+        if os.listdir(drives) != [os.path.basename(drive)]:
             fail("the drives folder holds %s" % os.listdir(drives))
         with open(drive) as f:
             text = f.read()
@@ -160,7 +141,7 @@ def main():
         if w.returncode != 0:
             fail("--play: status %d, %s" % (w.returncode, w.stderr))
         same_file(game_log, watch_log, "varnex --play")
-        if len(os.listdir(drives)) != 2:
+        if len(os.listdir(drives)) != 1:
             fail("watching saved a drive: %s" % os.listdir(drives))
 
         # 4. Bad drives: status 2 and the line in varnex-replay; one message in the game.

@@ -19,30 +19,10 @@ import subprocess
 import sys
 import time
 
+from xserver import SKIP, fail, start_x
+
 SCREEN = (1280, 720)
 WINDOW = (800, 600)
-SKIP = 77
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def start_x():
-    """An X server of our own on a free display, and its number."""
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN,
-                             "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read, 16)
-        if not chunk:
-            fail("Xvfb did not start")
-        number += chunk
-    os.close(read)
-    return xvfb, ":" + number.decode().strip()
 
 
 def run(env, *args):
@@ -131,7 +111,7 @@ def main():
         if not shutil.which(tool):
             print("skipped: %s is not installed" % tool)
             return SKIP
-    xvfb, display = start_x()
+    xvfb, display = start_x(SCREEN)
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
     wm = game = None
     try:

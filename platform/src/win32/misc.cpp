@@ -1,12 +1,14 @@
 // The small rest of the Win32 subset: screen device context and its pixels per
 // inch, string length, events (handles only: nothing waits on them here), the
-// standard handles and the environment.
+// standard handles, the environment and the program's own path.
 #include "internal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <filesystem>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -68,6 +70,18 @@ DWORD WINAPI GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
     if (!buffer || size <= value.size()) return static_cast<DWORD>(value.size() + 1);
     std::memcpy(buffer, value.c_str(), value.size() + 1);
     return static_cast<DWORD>(value.size());
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size) {
+    if (module || !name || size == 0) return 0;  // the program's own module only
+    std::error_code error;
+    const std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error || path.empty()) return 0;
+    // Too long: cut to fit, terminated, and the whole size answered, as Windows does.
+    const DWORD length = static_cast<DWORD>(std::min<size_t>(path.size(), size - 1));
+    std::memcpy(name, path.data(), length);
+    name[length] = '\0';
+    return path.size() < size ? length : size;
 }
 
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR) {
