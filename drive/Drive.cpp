@@ -3,12 +3,12 @@
 #include <mmsystem.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "drive/DriveFiles.h"
-#include "drive/StateLog.h"
 #include "drive/PadPosition.h"
+#include "drive/StateLog.h"
 
 Drive g_drive;
 
@@ -16,19 +16,6 @@ namespace {
 
 const DWORD kNoteMs = 2000;     // how long the overlay confirms a saved drive
 const double kMostOwed = 0.25;  // seconds a slow watch may fall behind and catch up
-
-// The pad's script buttons (numbered as the script numbers them) as DirectInput buttons.
-const struct { int script; int button; } kButtons[] = {
-    {0, 0}, {1, 1}, {2, 2}, {3, 3}, {9, 4}, {10, 5}, {4, 6}, {6, 7}, {7, 8}, {8, 9},
-};
-enum { kDpadUp = 11, kDpadDown, kDpadLeft, kDpadRight };
-
-DWORD PovDirection(const bool (&buttons)[15]) {
-    const int x = buttons[kDpadRight] - buttons[kDpadLeft];
-    const int y = buttons[kDpadUp] - buttons[kDpadDown];
-    const DWORD directions[3][3] = {{22500, 18000, 13500}, {27000, 0xFFFFFFFF, 9000}, {31500, 0, 4500}};
-    return directions[y + 1][x + 1];
-}
 
 bool IsViewKey(DWORD key) { return key >= DIK_F1 && key <= DIK_F8; }
 
@@ -200,8 +187,8 @@ bool Drive::Pad(DIJOYSTATE2& state, bool read) {
     state.lRx = PadValue(m_padAxes[2]);
     state.lRy = PadValue(m_padAxes[3]);
     state.lZ = PadValue(m_padAxes[4] - m_padAxes[5]);  // the left trigger towards the maximum
-    for (const auto& b : kButtons) state.rgbButtons[b.button] = m_padButtons[b.script] ? 0x80 : 0;
-    state.rgdwPOV[0] = PovDirection(m_padButtons);
+    for (int i = 0; i < kPadButtonCount; ++i) state.rgbButtons[i] = m_padButtons[kPadButtonInScript[i]] ? 0x80 : 0;
+    state.rgdwPOV[0] = DpadToPov(m_padButtons);
     for (int i = 1; i < 4; ++i) state.rgdwPOV[i] = 0xFFFFFFFF;
     return true;
 }

@@ -9,7 +9,6 @@
 #include <windows.h>
 #include <dinput.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,15 +39,17 @@ public:
     // After the frame's Present: the state log's row.
     void EndFrame();
 
-    // The keyboard items read this frame. Recording: kept (F12 also saves the drive).
-    // Watching: the watcher's own keys (Space, Escape, F1..F8, Alt+Enter) are left in
-    // `items`, and the frame's recorded items are given by RecordedKeys.
+    // The keyboard items read this frame: kept while recording (F12 also saves the
+    // drive at the frame's end); nothing while watching.
     void Keys(const DIDEVICEOBJECTDATA* items, DWORD count);
     // Watching: the frame's recorded keyboard items, up to `capacity`.
     DWORD RecordedKeys(DIDEVICEOBJECTDATA* items, DWORD capacity) const;
-    // Watching: whether the watcher's key was for the watch (Space pauses), not the game.
+    // Watching: true when the watcher's key is not for the game: Space (pause and
+    // resume, taken here) and every key that would change the drive. Escape, F1..F8
+    // and Alt+Enter answer false and act as usual.
     bool WatcherKey(DWORD key, bool down);
-    // A mouse item read (recording), or the frame's recorded ones (watching).
+    // A mouse item read: kept while recording. Watching, RecordedMouse gives the
+    // frame's recorded items instead.
     void MouseItem(const DIDEVICEOBJECTDATA& item);
     const std::vector<DIDEVICEOBJECTDATA>& RecordedMouse() const { return m_mouse; }
     // The controller read: `state` or null for none (recording); watching, the
@@ -63,8 +64,6 @@ public:
     void Save(bool quitting);
     // The overlay's note: the drive just saved, or the watch's state.
     const char* Note() const;
-
-    const Recording& GetRecording() const { return m_recording; }
 
 private:
     void Fail(HWND window, const std::string& text);

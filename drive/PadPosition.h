@@ -1,6 +1,6 @@
-// The controller's sticks and triggers between the two forms a drive holds them in:
-// the DirectInput value the game reads (the range and dead zone it sets) and the
-// position a script gives the pad (sticks -1..1, triggers 0..1).
+// The controller between the two forms a drive holds it in: the DirectInput state
+// the game reads (with the range and dead zone it sets) and the pad a script moves
+// (sticks -1..1, triggers 0..1, buttons and the D-pad by name).
 #pragma once
 
 #include <windows.h>
@@ -10,3 +10,13 @@
 double PadPosition(LONG value);
 // The value the game reads for a pad at `position` (-1..1; a trigger pair as left minus right).
 LONG PadValue(double position);
+
+// The script's pad button (numbered as Script.h numbers them) of each of the pad's
+// ten DirectInput buttons: A, B, X, Y, the shoulders, Back, Start, the stick presses.
+const int kPadButtonCount = 10;
+extern const int kPadButtonInScript[kPadButtonCount];
+
+// The D-pad: the script's buttons up, right, down, left that a POV direction holds,
+// and the direction that held buttons (indexed as the script numbers them) give.
+void PovToDpad(DWORD pov, bool (&held)[4]);
+DWORD DpadToPov(const bool (&buttons)[15]);

@@ -27,12 +27,7 @@ enum Tag : uint8_t {
 };
 
 const int kPadAxes = 5;
-const int kPadButtons = 10;
 const DWORD kPovCentred = 0xFFFFFFFF;
-
-// The pad's DirectInput buttons by their names in a script.
-const char* const kButtonNames[kPadButtons] = {"a",    "b",     "x",         "y",         "leftshoulder",
-                                               "rightshoulder", "back", "start", "leftstick", "rightstick"};
 
 // Reads what Recording packed.
 class Reader {
@@ -62,17 +57,6 @@ private:
     const std::vector<uint8_t>& m_bytes;
     size_t m_at;
 };
-
-// The D-pad buttons a POV direction holds: up, right, down, left.
-void PovButtons(DWORD pov, bool (&held)[4]) {
-    for (bool& h : held) h = false;
-    if (pov == kPovCentred) return;
-    const DWORD d = pov % 36000;
-    held[0] = d > 27000 || d < 9000;
-    held[1] = d > 0 && d < 18000;
-    held[2] = d > 9000 && d < 27000;
-    held[3] = d > 18000;
-}
 
 // Writes the packed items as script lines.
 class ScriptWriter {
@@ -120,7 +104,7 @@ public:
     void Pov(int frame, DWORD pov) {
         static const char* const kNames[4] = {"dpup", "dpright", "dpdown", "dpleft"};
         bool held[4];
-        PovButtons(pov, held);
+        PovToDpad(pov, held);
         for (int i = 0; i < 4; ++i) {
             if (held[i] == m_dpad[i]) continue;
             m_dpad[i] = held[i];
@@ -192,7 +176,7 @@ void Recording::Pad(const DIJOYSTATE2* state) {
         m_bytes.push_back(static_cast<uint8_t>(i));
         Varint(axes[i]);
     }
-    for (int i = 0; i < kPadButtons; ++i) {
+    for (int i = 0; i < kPadButtonCount; ++i) {
         const BYTE pressed = state->rgbButtons[i] & 0x80;
         if (pressed == m_padButtons[i]) continue;
         m_padButtons[i] = pressed;
@@ -259,7 +243,7 @@ std::string Recording::Script(const char* build, const char* when) const {
                         }
                         case kPadButtonDown:
                         case kPadButtonUp:
-                            w.Line(frame, std::string("pad ") + kButtonNames[r.Byte() % kPadButtons] +
+                            w.Line(frame, std::string("pad ") + PadButtonName(kPadButtonInScript[r.Byte() % kPadButtonCount]) +
                                               (t == kPadButtonDown ? " down" : " up"));
                             break;
                         case kPadPov:

@@ -45,6 +45,6 @@ private:
     // its positions too).
     bool m_padPlugged;
     LONG m_padAxes[5];       // X, Y, Z, Rx, Ry
-    BYTE m_padButtons[10];
+    BYTE m_padButtons[10];   // the pad's DirectInput buttons
     DWORD m_padPov;
 };
