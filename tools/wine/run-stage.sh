@@ -214,7 +214,7 @@ status=0
 wait "$game" || status=$?
 [ "$status" = 0 ] || fail "varnex.exe ended with status $status"
 echo "   Escape ended it with status 0"
-drive="$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Local/Varnex/drives/drive-*.txt 2>/dev/null | tail -1)"
+drive="$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Local/Varnex/drives/drive-*.txt 2>/dev/null | tail -1 || true)"
 [ -n "$drive" ] || fail "varnex.exe saved no drive in %LOCALAPPDATA%\\Varnex\\drives"
 "$replay_linux" --csv "$work/zip/linux.csv" "$drive" 2>"$work/zip/replay-stderr.txt" ||
   { cat "$work/zip/replay-stderr.txt" >&2; fail "the Linux replay refused varnex.exe's drive"; }
