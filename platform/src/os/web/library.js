@@ -46,11 +46,21 @@ mergeInto(LibraryManager.library, {
     Module.vxwebFrames = (Module.vxwebFrames || 0) + 1;
   },
 
-  // The game's wait for the retrace: the loop resumes at the next animation frame.
-  vxweb_wait_frame__deps: ['$Asyncify'],
-  vxweb_wait_frame: function() {
+  // The game's waits: the loop resumes at the next animation frame (ms < 0, the
+  // wait for the retrace) or after `ms` milliseconds. A game that ends after a
+  // wait ends inside this callback, with exit()'s ExitStatus: that is no error.
+  vxweb_wait__deps: ['$Asyncify'],
+  vxweb_wait: function(ms) {
     return Asyncify.handleSleep(function(wakeUp) {
-      requestAnimationFrame(function() { wakeUp(); });
+      var resume = function() {
+        try {
+          wakeUp();
+        } catch (e) {
+          if (!(e instanceof ExitStatus)) throw e;
+        }
+      };
+      if (ms < 0) requestAnimationFrame(resume);
+      else setTimeout(resume, ms);
     });
   },
 

@@ -4,7 +4,11 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <cstdlib>
+
 int main() {
     if (chdir("/assets") != 0) return 1;
-    return WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+    // Once the loop has yielded to the page, returning from main ends nothing:
+    // exit() does, and tells the page (Module.onExit).
+    std::exit(WinMain(reinterpret_cast<HINSTANCE>(1), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT));
 }

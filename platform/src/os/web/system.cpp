@@ -2,6 +2,7 @@
 // Audio pulling the mix (library.js), and the page's message panel.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "os/web/web.h"
@@ -25,7 +26,7 @@ uint64_t CounterFrequency() { return 1000000; }
 uint64_t Milliseconds() { return static_cast<uint64_t>(emscripten_get_now() - Start()); }
 
 // The game's blocking waits give the page its turn (Asyncify unwinds the loop).
-void Sleep(uint32_t milliseconds) { emscripten_sleep(milliseconds); }
+void Sleep(uint32_t milliseconds) { vxweb_wait(static_cast<int>(std::min<uint32_t>(milliseconds, 0x7FFFFFFF))); }
 
 // ---- Sound --------------------------------------------------------------------------
 

@@ -147,7 +147,7 @@ void MakeGLContextCurrent(GLContext* c) {
 // do not wait, so a timedemo is not held to the screen's rate.
 void SwapGLContext(GLContext* c) {
     vxweb_presented();
-    if (c->vsync && !g_offscreen) vxweb_wait_frame();
+    if (c->vsync && !g_offscreen) vxweb_wait(-1);
 }
 
 void SetGLSwapInterval(GLContext* c, bool vsync) { c->vsync = vsync; }

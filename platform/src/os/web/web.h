@@ -11,7 +11,7 @@ int vxweb_fullscreen(int on);  // asks for it or leaves it; answers whether the 
 int vxweb_pointer_lock(int on);
 int vxweb_has_focus(void);
 void vxweb_presented(void);
-void vxweb_wait_frame(void);   // yields to the browser until its next animation frame
+void vxweb_wait(int ms);       // yields to the page for `ms` ms, or (ms < 0) until its next animation frame
 int vxweb_sound_open(int rate, int frames);
 void vxweb_sound_close(void);
 int vxweb_message_box(const char* title, const char* text);
