@@ -127,7 +127,8 @@ bool Drive::BeginFrame(float& elapsed) {
             case ScriptEvent::PadAxis: m_padAxes[e.padControl] = e.padValue; break;
             case ScriptEvent::PadButton: m_padButtons[e.padControl] = e.down; break;
             case ScriptEvent::Shot:
-            case ScriptEvent::LoseDevice: break;  // the watcher's own display goes on
+            case ScriptEvent::LoseDevice:
+            case ScriptEvent::LoseContext: break;  // the watcher's own display goes on
         }
     }
     return true;

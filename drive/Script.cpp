@@ -189,11 +189,11 @@ bool ParseScriptText(const std::string& text, const std::string& name, Script& s
             } else {
                 return fail("expected 'FRAME pad plug|unplug', 'FRAME pad AXIS VALUE' or 'FRAME pad BUTTON down|up'");
             }
-        } else if (w[1] == "lose-device") {
+        } else if (w[1] == "lose-device" || w[1] == "lose-context") {
             long checks = 3;
             if (w.size() > 3 || (w.size() == 3 && (!ParseInt(w[2], checks) || checks < 0 || checks > 100000)))
-                return fail("expected 'FRAME lose-device [CHECKS]' with 0 <= CHECKS <= 100000");
-            e.kind = ScriptEvent::LoseDevice;
+                return fail("expected 'FRAME " + w[1] + " [CHECKS]' with 0 <= CHECKS <= 100000");
+            e.kind = w[1] == "lose-device" ? ScriptEvent::LoseDevice : ScriptEvent::LoseContext;
             e.lostChecks = static_cast<int>(checks);
         } else if (w[1] == "shot") {
             if (w.size() != 3) return fail("expected 'FRAME shot FILE.png'");

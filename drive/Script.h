@@ -14,13 +14,15 @@
 //   FRAME shot FILE.png     save the picture presented at the end of that frame
 //   FRAME lose-device [N]   the device is lost as that frame begins; it can be reset
 //                           after N checks of TestCooperativeLevel (default 3)
+//   FRAME lose-context [N]  the same with its GL context taken away (everything made in
+//                           it gone), asked back after the N checks
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { Key, Mouse, Shot, PadPlug, PadUnplug, PadAxis, PadButton, LoseDevice } kind;
+    enum Kind { Key, Mouse, Shot, PadPlug, PadUnplug, PadAxis, PadButton, LoseDevice, LoseContext } kind;
     int frame;
     int line;           // in the script file, for messages
     unsigned dik;       // Key
@@ -29,7 +31,7 @@ struct ScriptEvent {
     std::string file;   // Shot
     int padControl;     // PadAxis, PadButton: numbered as the seam's (and SDL's) pad controls
     double padValue;    // PadAxis
-    int lostChecks;     // LoseDevice
+    int lostChecks;     // LoseDevice, LoseContext
 };
 
 // From `frame` on, each frame's elapsed time is `seconds` (the game's own float).

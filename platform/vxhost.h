@@ -91,6 +91,12 @@ void UseNoSoundDevice(bool none);
 // D3DERR_DEVICENOTRESET until a Reset succeeds. Like the keys, answers whether this
 // host can do it.
 bool ScriptDeviceLoss(int frame, int lostChecks);
+// The same with the device's GL context taken away, as a browser takes a WebGL
+// context: everything made in it is gone. After the `lostChecks` answers the context
+// is asked back (a browser may take longer to give it: TestCooperativeLevel answers
+// D3DERR_DEVICELOST until it does); it comes back empty. A host without such a
+// context (Windows) loses the device alone.
+bool ScriptContextLoss(int frame, int lostChecks);
 
 // The device as the program leaves it, to compare runs by: the references held on
 // the device itself, the textures and vertex and index buffers it made that are

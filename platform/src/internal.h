@@ -47,7 +47,8 @@ struct HostState {
     double soundCarry = 0.0;         // fraction of a sample frame owed to the next frame
     bool noSoundDevice = false;
     // Scheduled device losses, in frame order; the first `lossesMade` have happened.
-    struct DeviceLoss { int frame; int lostChecks; };
+    // A loss of the GL context takes the context away, and asks it back after the checks.
+    struct DeviceLoss { int frame; int lostChecks; bool context; };
     std::vector<DeviceLoss> losses;
     size_t lossesMade = 0;
 };

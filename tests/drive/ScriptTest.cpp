@@ -67,12 +67,15 @@ TEST(ReplayScript, ErrorsNameFileAndLine) {
 TEST(ReplayScript, DeviceLossWaitsThreeChecksUnlessTold) {
     Script s;
     std::string error;
-    ASSERT_TRUE(ParseScriptText("40 lose-device\n60 lose-device 0\n", "loss.txt", s, error)) << error;
-    ASSERT_EQ(s.events.size(), 2u);
+    ASSERT_TRUE(ParseScriptText("40 lose-device\n60 lose-device 0\n70 lose-context 5\n", "loss.txt", s, error))
+        << error;
+    ASSERT_EQ(s.events.size(), 3u);
     EXPECT_EQ(s.events[0].kind, ScriptEvent::LoseDevice);
     EXPECT_EQ(s.events[0].frame, 40);
     EXPECT_EQ(s.events[0].lostChecks, 3);
     EXPECT_EQ(s.events[1].lostChecks, 0);
+    EXPECT_EQ(s.events[2].kind, ScriptEvent::LoseContext);
+    EXPECT_EQ(s.events[2].lostChecks, 5);
 }
 
 TEST(ReplayScript, PadDirectives) {

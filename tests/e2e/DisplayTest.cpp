@@ -1,6 +1,6 @@
-// The device lost in the middle of a drive, and Alt+Enter to full screen and back:
-// each run is held against the same drive without them, frame by frame and picture
-// by picture.
+// The device lost in the middle of a drive (its GL context with it, or not), and
+// Alt+Enter to full screen and back: each run is held against the same drive without
+// them, frame by frame and picture by picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +62,18 @@ TEST_F(DisplayE2E, ALostDeviceComesBackAndTheDriveGoesOnFromWhereItWas) {
     EXPECT_EQ(Shot("lost80.png").rgba, Shot("chase80.png").rgba);
     // Nothing leaked and nothing is missing: the buffers made again replaced the old ones.
     EXPECT_NE(m_base.resources, "");
+    EXPECT_EQ(lost.resources, m_base.resources);
+}
+
+TEST_F(DisplayE2E, ALostContextComesBackEmptyAndEverythingIsMadeAgain) {
+    ReplayRun lost = RunReplay("drive_chase_context.txt", "", "--resources", m_dir);
+    ASSERT_EQ(lost.status, 0) << lost.errors;
+    EXPECT_EQ(lost.rows, m_base.rows);
+    // Nothing drawn while the context was away; after it, every texture, buffer and
+    // program made again from what the device kept: the very picture of the drive
+    // that never lost it.
+    EXPECT_EQ(Shot("context60.png").rgba, Shot("context59.png").rgba);
+    EXPECT_EQ(Shot("context80.png").rgba, Shot("chase80.png").rgba);
     EXPECT_EQ(lost.resources, m_base.resources);
 }
 

@@ -260,4 +260,46 @@ TEST_F(DeviceReset, ALostDeviceDrawsNothingUntilItIsReset) {
     EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
+// A solid-coloured managed texture, 4 x 4.
+IDirect3DTexture9* SolidTexture(IDirect3DDevice9* device, DWORD color) {
+    IDirect3DTexture9* texture = nullptr;
+    if (device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr) != D3D_OK) return nullptr;
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) static_cast<DWORD*>(locked.pBits)[y * locked.Pitch / 4 + x] = color;
+    texture->UnlockRect(0);
+    return texture;
+}
+
+TEST_F(DeviceReset, ALostContextKeepsTheDeviceLostUntilItIsBackAndThenEverythingDrawsAgain) {
+    IDirect3DTexture9* before = SolidTexture(m_device, 0xFF00FF00);
+    ASSERT_NE(before, nullptr);
+    const int frame = vxhost::PresentCount();
+    vxhost::ScriptContextLoss(frame, 2);
+    EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+
+    // Made and filled while the context is away: the copy is all there is until it is back.
+    IDirect3DTexture9* during = SolidTexture(m_device, 0xFFFF0000);
+    ASSERT_NE(during, nullptr);
+    EXPECT_EQ(Reset(), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);  // asked back here
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    ASSERT_EQ(Reset(), D3D_OK);
+
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    UseUnitView();
+    m_device->SetTexture(0, before);
+    DrawScreenRect(0, 0, kWidth / 2, kHeight, 0xFFFFFFFF);
+    m_device->SetTexture(0, during);
+    DrawScreenRect(kWidth / 2, 0, kWidth, kHeight, 0xFFFFFFFF);
+    m_device->SetTexture(0, nullptr);
+    EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ExpectPixel(kWidth / 4, kHeight / 2, {0, 255, 0, 255}, 0);
+    ExpectPixel(3 * kWidth / 4, kHeight / 2, {255, 0, 0, 255}, 0);
+    before->Release();
+    during->Release();
+}
+
 }  // namespace

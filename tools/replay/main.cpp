@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
                 delivered = vxhost::ScriptPadButton(e.frame, static_cast<vxhost::PadButton>(e.padControl), e.down);
                 break;
             case ScriptEvent::LoseDevice: delivered = vxhost::ScriptDeviceLoss(e.frame, e.lostChecks); break;
+            case ScriptEvent::LoseContext: delivered = vxhost::ScriptContextLoss(e.frame, e.lostChecks); break;
             case ScriptEvent::Shot: break;  // taken after the frame's Present
         }
         if (!delivered) {

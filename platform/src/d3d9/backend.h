@@ -70,6 +70,11 @@ public:
     virtual void ForgetBuffer(GLuint buffer) = 0;
     // GL was changed outside the backend, or the context was made anew.
     virtual void ForgetGlState() = 0;
+    // The context came back empty after a loss: every GL object the backend had is
+    // forgotten, not deleted (its name may belong to a new object by now), and the
+    // context is set up again with a back buffer of the same size. False when it
+    // cannot draw for us any more.
+    virtual bool Restore() = 0;
 
     // The state every GL backend keeps of the context (bindings for buffer uploads).
     virtual GlStateCache& Gl() = 0;

@@ -9,6 +9,7 @@
 #include "d3d9/vertexbuffer.h"
 #include "internal.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace vxplat {
@@ -61,6 +62,7 @@ HRESULT Device::Init(DWORD, D3DPRESENT_PARAMETERS* pp) {
     if (!made.backend) return D3DERR_NOTAVAILABLE;
     m_context = made.context;
     m_backend = made.backend;
+    m_contextRestores = GlContextRestores(m_context);
     const HRESULT result = MakeBackBuffer(pp);
     if (FAILED(result)) return result;
 
@@ -209,10 +211,50 @@ Backend& Device::Draws() {
 void Device::SyncLoss() {
     HostState& host = Host();
     while (host.lossesMade < host.losses.size() && host.losses[host.lossesMade].frame <= host.presentCount) {
+        const HostState::DeviceLoss& loss = host.losses[host.lossesMade++];
         m_loss = Loss::Lost;
-        m_lostChecks = host.losses[host.lossesMade++].lostChecks;
+        m_lostChecks = loss.lostChecks;
+        if (loss.context) {
+            LoseGlContext(m_context, true);
+            m_askBack = true;
+            if (m_lostChecks == 0) {
+                LoseGlContext(m_context, false);
+                m_askBack = false;
+            }
+        }
+    }
+    // The context: away as long as the system keeps it, and made good as soon as it
+    // is back (it may have come and gone since the last look: the device is lost
+    // all the same, its picture is gone).
+    if (GlContextLost(m_context)) {
+        if (m_loss == Loss::None) m_lostChecks = 0;
+        m_loss = Loss::Lost;
+        m_contextLost = true;
+    } else if (GlContextRestores(m_context) != m_contextRestores) {
+        m_contextRestores = GlContextRestores(m_context);
+        RestoreGl();
+        if (m_loss == Loss::None) {
+            m_loss = Loss::Lost;
+            m_lostChecks = 0;
+        }
     }
 }
+
+// The backend first (its state cache, its own objects and the back buffer), then
+// every resource from its system-memory copy. A context the backend cannot draw
+// with any more keeps the device lost.
+void Device::RestoreGl() {
+    MakeCurrent();
+    m_contextLost = true;
+    if (!m_backend->Restore()) {
+        fprintf(stderr, "varnex: the GL context came back without what the device needs; it stays lost\n");
+        return;
+    }
+    m_contextLost = false;
+    for (DeviceChild* c = m_children; c; c = c->m_nextChild) c->OnContextRestored();
+}
+
+bool Device::ContextLost() { return m_contextLost || GlContextLost(m_context); }
 
 bool Device::IsLost() {
     SyncLoss();
@@ -242,9 +284,13 @@ HRESULT Device::TestCooperativeLevel() {
     SyncLoss();
     if (m_loss == Loss::None) return D3D_OK;
     if (m_loss == Loss::Lost && m_lostChecks > 0) {
-        --m_lostChecks;
+        if (--m_lostChecks == 0 && m_askBack) {
+            LoseGlContext(m_context, false);
+            m_askBack = false;
+        }
         return D3DERR_DEVICELOST;
     }
+    if (m_contextLost) return D3DERR_DEVICELOST;
     m_loss = Loss::NotReset;
     return D3DERR_DEVICENOTRESET;
 }
@@ -255,7 +301,7 @@ HRESULT Device::TestCooperativeLevel() {
 // reset") until a Reset succeeds.
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp) {
     SyncLoss();
-    if (m_loss == Loss::Lost && m_lostChecks > 0) return D3DERR_DEVICELOST;
+    if ((m_loss == Loss::Lost && m_lostChecks > 0) || m_contextLost) return D3DERR_DEVICELOST;
     HRESULT result = D3DERR_INVALIDCALL;
     if (pp && !pp->Windowed) result = D3DERR_NOTAVAILABLE;  // as at creation: windowed only
     if (pp && pp->Windowed && !DefaultPoolAlive()) {

@@ -3,10 +3,13 @@
 // presenting and uploads are a backend's (backend.h), which turns the state into GL
 // at the next draw.
 //
-// The device can be lost (only when the automation host says so: nothing on Linux
-// takes a window's screen away): it then draws nothing, Present answers
+// The device can be lost: when the automation host says so (nothing on Linux takes
+// a window's screen away), and while the system holds its GL context (a browser
+// takes WebGL contexts away). It then draws nothing, Present answers
 // D3DERR_DEVICELOST, and it comes back only through Reset, which Direct3D's rules
-// guard: refused while anything of the default pool is alive.
+// guard: refused while anything of the default pool is alive, and while the context
+// is away. A context comes back empty: the backend and every resource make their GL
+// objects again from what the device keeps as soon as it is back.
 #pragma once
 
 #include "com.h"
@@ -93,6 +96,9 @@ public:
     // sends every state it needs again.
     void ForgetGlState();
     void AddChild(DeviceChild* child);
+    // Whether the GL context is away now: GL calls do nothing (a browser's) or reach
+    // a context whose objects will not survive (a scripted loss).
+    bool ContextLost();
     void RemoveChild(DeviceChild* child);
 
     // References on the device, and its live resources with theirs.
@@ -113,8 +119,11 @@ private:
     void Unbind();
     void MakeCurrent();
 
-    // Loss: the host's scheduled losses, and whether the device is lost now.
+    // Loss: the host's scheduled losses, the context's own, and whether the device is
+    // lost now.
     void SyncLoss();
+    // The context came back empty: everything is made again in it.
+    void RestoreGl();
     bool IsLost();
     bool DefaultPoolAlive() const;
 
@@ -134,6 +143,9 @@ private:
     bool m_inScene = false;
     enum class Loss { None, Lost, NotReset } m_loss = Loss::None;
     int m_lostChecks = 0;            // TestCooperativeLevel answers left before "not reset"
+    bool m_contextLost = false;      // the GL context is away
+    bool m_askBack = false;          // a scripted loss of the context: asked back after the checks
+    int m_contextRestores = 0;       // the context's restores made good
 
     // D3D state as set.
     D3DState m_s;

@@ -21,6 +21,7 @@ private:
     void UploadLevel(const TextureFormatInfo& format, UINT level, UINT width, UINT height, const uint8_t* bits,
                      bool create) override;
     void ClearDepth(float z) override;
+    void DropGlObjects() override { m_whiteTexture = 0; }
 
     // State pushed to GL before a draw of vertices of this layout, for what changed.
     void Prepare(const FvfLayout& layout);

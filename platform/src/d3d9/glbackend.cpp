@@ -31,6 +31,7 @@ bool GlBackend::MakeBackBuffer(int width, int height, D3DFORMAT depthFormat) {
     m_width = width;
     m_height = height;
     m_hasDepth = depthFormat != D3DFMT_UNKNOWN;
+    m_depthFormat = depthFormat;
     if (!m_fbo) glGenFramebuffers(1, &m_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     if (!m_colorBuffer) glGenRenderbuffers(1, &m_colorBuffer);
@@ -156,6 +157,14 @@ void GlBackend::DeleteTexture(GLuint texture) {
 void GlBackend::ForgetGlState() {
     m_cache.Reset();
     m_state->dirty = D3DState::kDirtyAll;
+}
+
+bool GlBackend::Restore() {
+    m_fbo = m_colorBuffer = m_depthBuffer = m_streamBuffer = 0;
+    m_streamCapacity = 0;
+    DropGlObjects();
+    ForgetGlState();
+    return Init() && MakeBackBuffer(m_width, m_height, m_depthFormat);
 }
 
 }  // namespace vxplat

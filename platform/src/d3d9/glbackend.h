@@ -23,6 +23,7 @@ public:
     void DeleteTexture(GLuint texture) override;
     void ForgetBuffer(GLuint buffer) override { m_cache.Forget(0, buffer); }
     void ForgetGlState() override;
+    bool Restore() override;
     GlStateCache& Gl() override { return m_cache; }
 
 protected:
@@ -34,6 +35,8 @@ protected:
     virtual void UploadLevel(const TextureFormatInfo& format, UINT level, UINT width, UINT height,
                              const uint8_t* bits, bool create) = 0;
     virtual void ClearDepth(float z) = 0;
+    // Forgets the names of the GL objects the backend made beyond the shared ones.
+    virtual void DropGlObjects() {}
 
     GlContext* m_context;
     D3DState* m_state;
@@ -42,6 +45,7 @@ protected:
     bool m_hasDepth = false;
 
 private:
+    D3DFORMAT m_depthFormat = D3DFMT_UNKNOWN;
     GLuint m_fbo = 0, m_colorBuffer = 0, m_depthBuffer = 0;
     GLuint m_streamBuffer = 0;
     size_t m_streamCapacity = 0;

@@ -16,7 +16,7 @@ GlBuffer::~GlBuffer() {
     }
 }
 
-bool GlBuffer::Create(Backend* backend, GLenum target, UINT length, DWORD usage) {
+bool GlBuffer::Allocate(Backend* backend, GLenum target, UINT length, DWORD usage) {
     m_backend = backend;
     m_target = target;
     m_glUsage = (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
@@ -25,11 +25,17 @@ bool GlBuffer::Create(Backend* backend, GLenum target, UINT length, DWORD usage)
     } catch (const std::bad_alloc&) {
         return false;
     }
+    return true;
+}
+
+bool GlBuffer::MakeGl() {
+    m_name = 0;
     glGenBuffers(1, &m_name);
+    if (!m_name) return false;
     Bind();
     while (glGetError() != GL_NO_ERROR) {
     }
-    glBufferData(m_target, length, m_data.data(), m_glUsage);
+    glBufferData(m_target, Length(), m_data.data(), m_glUsage);
     return glGetError() == GL_NO_ERROR;
 }
 

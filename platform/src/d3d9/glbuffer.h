@@ -20,8 +20,11 @@ public:
     GlBuffer(const GlBuffer&) = delete;
     GlBuffer& operator=(const GlBuffer&) = delete;
 
-    // Allocates both copies (zero-filled); false when GL has no memory for it.
-    bool Create(Backend* backend, GLenum target, UINT length, DWORD usage);
+    // The system-memory copy (zero-filled); false when there is no memory for it.
+    bool Allocate(Backend* backend, GLenum target, UINT length, DWORD usage);
+    // A new GL buffer object holding the copy (the old name, if any, is forgotten:
+    // it belonged to a context that is gone); false when GL has no memory for it.
+    bool MakeGl();
     void DropGl();  // the context is going away: forget the GL object
 
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);

@@ -32,4 +32,10 @@ void GlDrawableSize(GlContext* c, int* width, int* height) { vxos::DrawableSize(
 
 void SetGlSwapInterval(GlContext* c, bool vsync) { vxos::SetGLSwapInterval(c->context, vsync); }
 
+bool GlContextLost(GlContext* c) { return vxos::GLContextLost(c->context); }
+
+int GlContextRestores(GlContext* c) { return vxos::GLContextRestores(c->context); }
+
+void LoseGlContext(GlContext* c, bool lost) { vxos::LoseGLContext(c->context, lost); }
+
 }  // namespace vxplat

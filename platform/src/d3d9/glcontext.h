@@ -23,5 +23,10 @@ void SwapGlContext(GlContext* context);
 void GlDrawableSize(GlContext* context, int* width, int* height);
 // Whether swapping waits for the vertical retrace.
 void SetGlSwapInterval(GlContext* context, bool vsync);
+// Loss (os.h): whether the context is lost now, how many times it came back empty,
+// and taking it away or asking it back.
+bool GlContextLost(GlContext* context);
+int GlContextRestores(GlContext* context);
+void LoseGlContext(GlContext* context, bool lost);
 
 }  // namespace vxplat

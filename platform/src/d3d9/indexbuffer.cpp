@@ -16,8 +16,10 @@ IndexBuffer::~IndexBuffer() {
     if (m_device) m_device->RemoveChild(this);
 }
 
+// As a vertex buffer: with the context lost, the GL object comes with its return.
 bool IndexBuffer::Create(UINT length) {
-    return m_storage.Create(&m_device->Draws(), GL_ELEMENT_ARRAY_BUFFER, length, m_usage);
+    return m_storage.Allocate(&m_device->Draws(), GL_ELEMENT_ARRAY_BUFFER, length, m_usage) &&
+           (m_storage.MakeGl() || m_device->ContextLost());
 }
 
 HRESULT IndexBuffer::QueryInterface(REFIID, void** ppv) {

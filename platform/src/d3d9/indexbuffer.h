@@ -20,6 +20,7 @@ public:
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* pDesc) override;
 
     void OnDeviceDestroyed() override;
+    void OnContextRestored() override { m_storage.MakeGl(); }
     D3DPOOL Pool() const override { return m_pool; }
     ULONG References() const override { return m_refs; }
     const GlBuffer& Storage() const { return m_storage; }

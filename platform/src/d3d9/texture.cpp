@@ -39,8 +39,12 @@ bool Texture::Create() {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    m_name = m_device->Draws().CreateTexture(m_format, m_width, m_height, m_levels, m_data.data(), m_offset);
-    return m_name != 0;
+    m_name = MakeGl();
+    return m_name != 0 || m_device->ContextLost();  // made when the context comes back
+}
+
+GLuint Texture::MakeGl() {
+    return m_device->Draws().CreateTexture(m_format, m_width, m_height, m_levels, m_data.data(), m_offset);
 }
 
 HRESULT Texture::QueryInterface(REFIID, void** ppv) {
@@ -97,6 +101,12 @@ HRESULT Texture::UnlockRect(UINT Level) {
         m_device->Draws().UploadTexture(m_name, m_format, Level, LevelWidth(Level), LevelHeight(Level),
                                         m_data.data() + m_offset[Level]);
     return D3D_OK;
+}
+
+// The old name belonged to the context that is gone, and so did what was set on it.
+void Texture::OnContextRestored() {
+    m_params = TextureParams();
+    m_name = MakeGl();
 }
 
 void Texture::OnDeviceDestroyed() {

@@ -29,6 +29,7 @@ public:
     HRESULT UnlockRect(UINT Level) override;
 
     void OnDeviceDestroyed() override;
+    void OnContextRestored() override;
     D3DPOOL Pool() const override { return m_pool; }
     ULONG References() const override { return m_refs; }
     GLuint Name() const { return m_name; }
@@ -37,6 +38,8 @@ public:
 
 private:
     ~Texture();
+    // A GL texture with every level of the system-memory copy; 0 on failure.
+    GLuint MakeGl();
     UINT LevelWidth(UINT level) const;
     UINT LevelHeight(UINT level) const;
 

@@ -14,7 +14,12 @@ VertexBuffer::~VertexBuffer() {
     if (m_device) m_device->RemoveChild(this);
 }
 
-bool VertexBuffer::Create(UINT length) { return m_storage.Create(&m_device->Draws(), GL_ARRAY_BUFFER, length, m_usage); }
+// While the context is lost only the system-memory copy is made; the GL object
+// follows when the context comes back.
+bool VertexBuffer::Create(UINT length) {
+    return m_storage.Allocate(&m_device->Draws(), GL_ARRAY_BUFFER, length, m_usage) &&
+           (m_storage.MakeGl() || m_device->ContextLost());
+}
 
 HRESULT VertexBuffer::QueryInterface(REFIID, void** ppv) {
     if (ppv) *ppv = nullptr;

@@ -139,6 +139,15 @@ void EsBackend::ForgetGlState() {
     }
 }
 
+// Programs, vertex arrays and samplers are made again as draws need them.
+void EsBackend::DropGlObjects() {
+    m_programs.clear();
+    m_program = nullptr;
+    m_keyValid = false;
+    m_vertexArrays.clear();
+    m_samplers.clear();
+}
+
 void EsBackend::ForgetBuffer(GLuint buffer) {
     GlBackend::ForgetBuffer(buffer);
     for (auto it = m_vertexArrays.begin(); it != m_vertexArrays.end();) {

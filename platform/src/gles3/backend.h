@@ -40,6 +40,7 @@ private:
     void UploadLevel(const TextureFormatInfo& format, UINT level, UINT width, UINT height, const uint8_t* bits,
                      bool create) override;
     void ClearDepth(float z) override { glClearDepthf(z); }
+    void DropGlObjects() override;
 
     // Byte-wise hashing and equality, for keys made of whole, zero-filled structures.
     template <typename T>

@@ -76,12 +76,25 @@ bool ScriptMouse(int frame, int dx, int dy) {
     return true;
 }
 
-bool ScriptDeviceLoss(int frame, int lostChecks) {
+namespace {
+
+void ScheduleLoss(int frame, int lostChecks, bool context) {
     auto& losses = Host().losses;
-    vxplat::HostState::DeviceLoss loss{frame, lostChecks > 0 ? lostChecks : 0};
+    vxplat::HostState::DeviceLoss loss{frame, lostChecks > 0 ? lostChecks : 0, context};
     auto at = std::upper_bound(losses.begin(), losses.end(), loss,
                                [](const auto& a, const auto& b) { return a.frame < b.frame; });
     losses.insert(at, loss);
+}
+
+}  // namespace
+
+bool ScriptDeviceLoss(int frame, int lostChecks) {
+    ScheduleLoss(frame, lostChecks, false);
+    return true;
+}
+
+bool ScriptContextLoss(int frame, int lostChecks) {
+    ScheduleLoss(frame, lostChecks, true);
     return true;
 }
 

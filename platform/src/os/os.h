@@ -64,6 +64,12 @@ void SetGLSwapInterval(GLContext* context, bool vsync);
 // Whether the system took the context away (its contents are gone); it may give it
 // back later, empty.
 bool GLContextLost(GLContext* context);
+// How many times the context was given back after a loss. Each time it comes back
+// empty: no object made in it before exists any more, and its state is GL's default.
+int GLContextRestores(GLContext* context);
+// Takes the context away as the system would (`lost`), or gives it back, empty; a
+// restore may come later than asked (the browser gives it back in its own time).
+void LoseGLContext(GLContext* context, bool lost);
 
 // ---- Events -------------------------------------------------------------------------
 

@@ -559,6 +559,10 @@ bool ScriptDeviceLoss(int frame, int lostChecks) {
     return true;
 }
 
+// Direct3D on Windows has no context of its own to lose: the device is lost alone,
+// and the runtime keeps the managed resources as it does through any loss.
+bool ScriptContextLoss(int frame, int lostChecks) { return ScriptDeviceLoss(frame, lostChecks); }
+
 // The real device's reference count and the resources watched (asked once before
 // the game starts, which turns the watching on); once the device is gone, what it
 // left alive as it went.

@@ -130,9 +130,15 @@ namespace vxos {
 struct GLContext {
     SDL_Window* window;
     SDL_GLContext context;
+    GLApi api;
+    bool vsync = false;
+    bool lost = false;
+    int restores = 0;
 };
 
-GLContext* CreateGLContext(Window* window, GLApi api) {
+namespace {
+
+SDL_GLContext MakeSdlContext(SDL_Window* window, GLApi api) {
     if (api == GLApi::Es30) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -142,8 +148,14 @@ GLContext* CreateGLContext(Window* window, GLApi api) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     }
-    SDL_GLContext context = SDL_GL_CreateContext(SdlWindow(window));
-    return context ? new GLContext{SdlWindow(window), context} : nullptr;
+    return SDL_GL_CreateContext(window);
+}
+
+}  // namespace
+
+GLContext* CreateGLContext(Window* window, GLApi api) {
+    SDL_GLContext context = MakeSdlContext(SdlWindow(window), api);
+    return context ? new GLContext{SdlWindow(window), context, api} : nullptr;
 }
 
 void DestroyGLContext(GLContext* c) {
@@ -158,9 +170,38 @@ void MakeGLContextCurrent(GLContext* c) {
 
 void SwapGLContext(GLContext* c) { SDL_GL_SwapWindow(c->window); }
 
-void SetGLSwapInterval(GLContext*, bool vsync) { SDL_GL_SetSwapInterval(vsync ? 1 : 0); }
+void SetGLSwapInterval(GLContext* c, bool vsync) {
+    c->vsync = vsync;
+    MakeGLContextCurrent(c);
+    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+}
 
-// A desktop GL context stays as long as its window.
-bool GLContextLost(GLContext*) { return false; }
+// A desktop GL context stays as long as its window, unless a scripted run takes it
+// away (LoseGLContext).
+bool GLContextLost(GLContext* c) { return c->lost; }
+
+int GLContextRestores(GLContext* c) { return c->restores; }
+
+// The lost context stays current until it is given back, so that calls made
+// meanwhile reach a context (whose objects then go with it). Given back, it is a new
+// context with nothing in it, as a browser's restored one.
+void LoseGLContext(GLContext* c, bool lost) {
+    if (lost || !c->lost) {
+        c->lost = c->lost || lost;
+        return;
+    }
+    SDL_GLContext fresh = MakeSdlContext(c->window, c->api);
+    if (!fresh) {
+        std::fprintf(stderr, "varnex: the GL context could not be made again: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_GL_MakeCurrent(c->window, nullptr);
+    SDL_GL_DeleteContext(c->context);
+    c->context = fresh;
+    SDL_GL_MakeCurrent(c->window, fresh);
+    SDL_GL_SetSwapInterval(c->vsync ? 1 : 0);
+    c->lost = false;
+    ++c->restores;
+}
 
 }  // namespace vxos

@@ -127,4 +127,23 @@ mergeInto(LibraryManager.library, {
     panel.hidden = false;
     return 1;
   },
+
+  // A restored WebGL context has no extension turned on: all of them again, as
+  // the context was made with.
+  vxweb_enable_gl_extensions: function() {
+    var gl = document.getElementById('canvas').getContext('webgl2');
+    if (!gl) return;
+    (gl.getSupportedExtensions() || []).forEach(function(name) {
+      gl.getExtension(name);
+    });
+  },
+
+  // What a browser does to a context on its own, on demand (scripted runs).
+  vxweb_lose_gl_context: function(lost) {
+    var gl = document.getElementById('canvas').getContext('webgl2');
+    var ext = gl && gl.getExtension('WEBGL_lose_context');
+    if (!ext) return;
+    if (lost) ext.loseContext();
+    else ext.restoreContext();
+  },
 });

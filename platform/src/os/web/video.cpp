@@ -92,6 +92,7 @@ struct GLContext {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle;
     bool vsync = true;
     bool lost = false;
+    int restores = 0;
 };
 
 namespace {
@@ -102,8 +103,13 @@ EM_BOOL OnContextLost(int, const void*, void* context) {
     return EM_TRUE;
 }
 
+// The context comes back empty, its extensions too: they are turned on again as at
+// creation.
 EM_BOOL OnContextRestored(int, const void*, void* context) {
-    static_cast<GLContext*>(context)->lost = false;
+    GLContext* c = static_cast<GLContext*>(context);
+    vxweb_enable_gl_extensions();
+    c->lost = false;
+    ++c->restores;
     return EM_TRUE;
 }
 
@@ -153,5 +159,9 @@ void SwapGLContext(GLContext* c) {
 void SetGLSwapInterval(GLContext* c, bool vsync) { c->vsync = vsync; }
 
 bool GLContextLost(GLContext* c) { return c->lost || emscripten_is_webgl_context_lost(c->handle); }
+
+int GLContextRestores(GLContext* c) { return c->restores; }
+
+void LoseGLContext(GLContext*, bool lost) { vxweb_lose_gl_context(lost ? 1 : 0); }
 
 }  // namespace vxos

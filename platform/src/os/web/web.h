@@ -15,6 +15,8 @@ void vxweb_wait(int ms);       // yields to the page for `ms` ms, or (ms < 0) un
 int vxweb_sound_open(int rate, int frames);
 void vxweb_sound_close(void);
 int vxweb_message_box(const char* title, const char* text);
+void vxweb_enable_gl_extensions(void);  // every extension the canvas's WebGL context offers
+void vxweb_lose_gl_context(int lost);    // WEBGL_lose_context: lose (1) or ask it back (0)
 }
 
 namespace vxos {
