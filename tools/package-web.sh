@@ -26,6 +26,10 @@ rm -rf "$out"
 mkdir -p "$out"
 cp "$root/tools/web/index.html" "$build/varnex.js" "$build/varnex.wasm" "$build/varnex.data" "$out/"
 cp /usr/share/doc/fonts-liberation2/copyright "$out/LICENSE-fonts-liberation2.txt"
+# The README's complete settings file: what the page's settings editor starts from.
+awk 'inside && /^```/ {exit} inside {print} /^; Varnex settings\./ && prev ~ /^```/ {inside=1; print} {prev=$0}' \
+  "$root/README.md" >"$out/varnex.ini"
+grep -q '^\[keys\]' "$out/varnex.ini" || { echo "package-web: no settings example in README.md" >&2; exit 1; }
 
 plain=$(cat "$out"/* | wc -c)
 packed=0
