@@ -186,10 +186,11 @@ int GLContextRestores(GLContext* c) { return c->restores; }
 // meanwhile reach a context (whose objects then go with it). Given back, it is a new
 // context with nothing in it, as a browser's restored one.
 void LoseGLContext(GLContext* c, bool lost) {
-    if (lost || !c->lost) {
-        c->lost = c->lost || lost;
+    if (lost) {
+        c->lost = true;
         return;
     }
+    if (!c->lost) return;
     SDL_GLContext fresh = MakeSdlContext(c->window, c->api);
     if (!fresh) {
         std::fprintf(stderr, "varnex: the GL context could not be made again: %s\n", SDL_GetError());
