@@ -29,11 +29,13 @@ export async function serve(folder) {
   return {server, url: `http://127.0.0.1:${server.address().port}/`};
 }
 
-export async function launch() {
+// `options` adds to or replaces puppeteer's launch options (e.g. a longer protocolTimeout).
+export async function launch(options = {}) {
   return puppeteer.launch({
     executablePath: process.env.VARNEX_CHROME || '/usr/lib/chromium/chromium-headless-shell',
     headless: 'shell', dumpio: !!process.env.VARNEX_WEB_DUMPIO,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--autoplay-policy=no-user-gesture-required', '--window-size=1024,900'],
+    ...options,
   });
 }

@@ -138,12 +138,18 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // What a browser does to a context on its own, on demand (scripted runs).
+  // What a browser does to a context on its own, on demand (scripted runs). The
+  // extension is taken while the context is there (a lost one gives none) and
+  // stays usable through the loss; the restore is asked once the event handler
+  // that may allow it has returned.
   vxweb_lose_gl_context: function(lost) {
-    var gl = document.getElementById('canvas').getContext('webgl2');
-    var ext = gl && gl.getExtension('WEBGL_lose_context');
+    if (!Module.vxwebLoseContext) {
+      var gl = document.getElementById('canvas').getContext('webgl2');
+      Module.vxwebLoseContext = gl && gl.getExtension('WEBGL_lose_context');
+    }
+    var ext = Module.vxwebLoseContext;
     if (!ext) return;
     if (lost) ext.loseContext();
-    else ext.restoreContext();
+    else setTimeout(function() { ext.restoreContext(); }, 0);
   },
 });

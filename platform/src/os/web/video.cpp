@@ -91,7 +91,8 @@ bool DisplayWorkArea(int display, Rect* area) { return DisplayBounds(display, ar
 struct GLContext {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle;
     bool vsync = true;
-    bool lost = false;
+    bool lost = false;           // the browser told us (webglcontextlost)
+    bool askBack = false;        // asked back before the browser told us
     int restores = 0;
 };
 
@@ -99,7 +100,12 @@ namespace {
 
 // Keeping the default away lets the browser give the context back later.
 EM_BOOL OnContextLost(int, const void*, void* context) {
-    static_cast<GLContext*>(context)->lost = true;
+    GLContext* c = static_cast<GLContext*>(context);
+    c->lost = true;
+    if (c->askBack) {
+        c->askBack = false;
+        vxweb_lose_gl_context(0);
+    }
     return EM_TRUE;
 }
 
@@ -162,6 +168,11 @@ bool GLContextLost(GLContext* c) { return c->lost || emscripten_is_webgl_context
 
 int GLContextRestores(GLContext* c) { return c->restores; }
 
-void LoseGLContext(GLContext*, bool lost) { vxweb_lose_gl_context(lost ? 1 : 0); }
+// The browser gives a context back only once it has told the page of the loss (and
+// the page kept the default away): asked back before that, it is asked then.
+void LoseGLContext(GLContext* c, bool lost) {
+    if (!lost && !c->lost && emscripten_is_webgl_context_lost(c->handle)) c->askBack = true;
+    else vxweb_lose_gl_context(lost ? 1 : 0);
+}
 
 }  // namespace vxos
