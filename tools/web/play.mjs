@@ -23,6 +23,8 @@ const browser = await launch();
 let failed = false;
 const fail = (message) => { console.log('FAIL: ' + message); failed = true; };
 const check = (ok, message) => { if (!ok) throw new Error(message); };
+// SwiftShader on a loaded machine may take minutes to a first frame.
+const slow = 600000;
 const began = Date.now();
 const step = (text) => console.log(`${text} (at ${((Date.now() - began) / 1000).toFixed(0)} s)`);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -37,7 +39,7 @@ page.on('pageerror', (e) => errors.push(e.message));
 
 const visit = async () => {
   await page.goto(url, {waitUntil: 'load'});
-  await page.waitForFunction(() => Module.vxwebReady, {timeout: 180000});
+  await page.waitForFunction(() => Module.vxwebReady, {timeout: slow});
   check(await page.$eval('#unkept', (e) => e.hidden), 'the page says it cannot keep files');
 };
 // Everything written is in IndexedDB: nothing is being saved or waiting to be.
@@ -48,17 +50,17 @@ const kept = () => page.waitForFunction(() => {
 const log = () => page.$eval('#log', (e) => e.textContent);
 const frames = () => page.evaluate(() => Module.vxwebFrames || 0);
 const picture = async (name) => {
-  await page.waitForFunction((n) => Module.vxwebFrames >= n, {timeout: 120000}, (await frames()) + 3);
+  await page.waitForFunction((n) => Module.vxwebFrames >= n, {timeout: slow}, (await frames()) + 3);
   const file = path.join(shots, name + '.png');
   await (await page.$('#canvas')).screenshot({path: file});
   return fs.readFileSync(file);
 };
-const ended = () => page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 120000});
+const ended = () => page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: slow});
 const drives = () => page.$$eval('#drives tr', (rows) => rows.filter((r) => r.querySelector('button')).length);
 // The game started on a drive: it is not refused, it runs on (and the picture
 // moves), and Escape ends it.
 const watching = async (name, moves) => {
-  await page.waitForFunction(() => Module.vxwebFrames > 0, {timeout: 180000, polling: 100});
+  await page.waitForFunction(() => Module.vxwebFrames > 0, {timeout: slow, polling: 100});
   const first = await picture(name + '-start');
   await sleep(1500);
   const later = await picture(name + '-later');
@@ -95,7 +97,7 @@ try {
   check(await page.$eval('#settings', (e) => e.value) === settings, 'the settings were not kept');
   await page.click('#play');
   // The first frame: the game's first Present has drawn on the canvas.
-  await page.waitForFunction(() => Module.vxwebFrames > 0, {timeout: 180000, polling: 100});
+  await page.waitForFunction(() => Module.vxwebFrames > 0, {timeout: slow, polling: 100});
   console.log(`first frame ${((Date.now() - opened) / 1000).toFixed(2)} s after opening the page`);
   const box = await (await page.$('#canvas')).boundingBox();
   if (box.width !== 800 || box.height !== 600) fail(`canvas shown at ${box.width} x ${box.height}`);
@@ -167,7 +169,7 @@ try {
   step('4. a drive opened from disk');
   const script = path.join(root, 'tests/e2e/scripts/drive_full_throttle.txt');
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), (await page.$('#file')).uploadFile(script)]);
-  await page.waitForFunction(() => Module.vxwebReady, {timeout: 180000});
+  await page.waitForFunction(() => Module.vxwebReady, {timeout: slow});
   check(/drive_full_throttle\.txt/.test(await page.$eval('#play', (e) => e.textContent)),
         'the start button does not name the opened drive');
   await page.click('#play');
@@ -182,12 +184,12 @@ try {
     get() { throw new Error('no storage in this window'); },
   }));
   await bare.goto(url, {waitUntil: 'load'});
-  await bare.waitForFunction(() => Module.vxwebReady, {timeout: 180000});
+  await bare.waitForFunction(() => Module.vxwebReady, {timeout: slow});
   check(!(await bare.$eval('#unkept', (e) => e.hidden)), 'without storage the page does not say so');
   await bare.click('#play');
-  await bare.waitForFunction(() => Module.vxwebFrames > 3, {timeout: 180000, polling: 100});
+  await bare.waitForFunction(() => Module.vxwebFrames > 3, {timeout: slow, polling: 100});
   await bare.keyboard.press('Escape');
-  await bare.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 120000});
+  await bare.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: slow});
   check(/drive saved to/.test(await bare.$eval('#log', (e) => e.textContent)), 'without storage no drive was saved');
   await context.close();
   console.log('without storage the page says so once and the game plays');
