@@ -18,13 +18,13 @@ import {serve, launch} from './browser.mjs';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const [folder, shots, replay = path.join(root, 'build/test/tools/replay/varnex-replay')] = process.argv.slice(2);
 fs.mkdirSync(shots, {recursive: true});
+// SwiftShader on a loaded machine may take minutes to a first frame.
+const slow = 600000;
 const {server, url} = await serve(folder);
-const browser = await launch();
+const browser = await launch({protocolTimeout: slow});
 let failed = false;
 const fail = (message) => { console.log('FAIL: ' + message); failed = true; };
 const check = (ok, message) => { if (!ok) throw new Error(message); };
-// SwiftShader on a loaded machine may take minutes to a first frame.
-const slow = 600000;
 const began = Date.now();
 const step = (text) => console.log(`${text} (at ${((Date.now() - began) / 1000).toFixed(0)} s)`);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
