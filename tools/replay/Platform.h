@@ -16,5 +16,9 @@ std::filesystem::path ExecutablePath();
 HINSTANCE Instance();
 // Seconds on a steady clock fine enough to time single frames.
 double WallSeconds();
+// What main returns once the game has run: `status`, or, where returning from main
+// after the game's loop gave the page its turn ends nothing (the browser), the
+// status given to exit().
+int Finish(int status);
 
 }  // namespace replay

@@ -217,9 +217,6 @@ int main(int argc, char** argv) {
         std::printf("resources at exit: device %d references; %d alive, %d references, %d in the default pool\n",
                     left.deviceReferences, left.resources, left.references, left.defaultPool);
     }
-    if (status != 0) {
-        std::fprintf(stderr, "varnex-replay: the game ended with status %d\n", status);
-        return 1;
-    }
-    return run.failed ? 1 : 0;
+    if (status != 0) std::fprintf(stderr, "varnex-replay: the game ended with status %d\n", status);
+    return replay::Finish(status != 0 || run.failed ? 1 : 0);
 }

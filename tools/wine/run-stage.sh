@@ -21,8 +21,8 @@ start=$SECONDS
 "$root/tools/install-deps.sh" wine64 wine xvfb xdotool unzip
 
 work="$root/build/wine"
-rm -rf "$work/runs" "$work/pictures" "$work/missing" "$work/zip" "$work/linux-cwd"
-mkdir -p "$work/runs" "$work/pictures/linux" "$work/pictures/windows" "$work/missing" "$work/zip" "$work/linux-cwd"
+rm -rf "$work/runs" "$work/pictures" "$work/missing" "$work/zip"
+mkdir -p "$work/runs" "$work/pictures/linux" "$work/pictures/windows" "$work/missing" "$work/zip"
 replay_linux="$linux/tools/replay/varnex-replay"
 replay_exe="$windows/tools/replay/varnex-replay.exe"
 compare="$linux/tools/compare/varnex-compare"
@@ -90,36 +90,10 @@ VARNEX_E2E_REPLAY="$root/tools/wine/replay.sh" VARNEX_WINE="$wine" VARNEX_REPLAY
   VARNEX_WINE_RUNS="$work/runs" "$linux/tests/e2e/e2e_test" --gtest_brief=1
 
 step "2. state logs and sound, Windows against Linux, for each run above"
-worst="0 none"
-runs=$(find "$work/runs" -name '*.args' | wc -l)
-for ((n = 0; n < runs; ++n)); do
-  run="$work/runs/$n"
-  [ "$(cat "$run.status")" = 0 ] || continue  # refused scripts write no log
-  mapfile -t argv <"$run.args"
-  name="$(basename "${argv[-1]}" .txt)"
-  for ((i = 0; i + 1 < ${#argv[@]}; ++i)); do
-    case "${argv[i]}" in
-      --root) name="$name (root $(basename "${argv[i + 1]}"))" ;;
-      --timedemo | --empty-scene) name="$name ${argv[i]}" ;;
-    esac
-  done
-  for ((i = 0; i + 1 < ${#argv[@]}; ++i)); do
-    [ "${argv[i]}" != --wav ] || argv[i + 1]="$run.linux.wav"
-  done
-  (cd "$work/linux-cwd" && "$replay_linux" "${argv[@]}" >"$run.linux.csv" 2>/dev/null) || fail "$name: the Linux tool failed"
-  result="$("$compare" logs "$run.linux.csv" "$run.csv")" || fail "$name: $result"
-  echo "   $name: $result"
-  # The same mixer on the same samples: up to the drift, at most one step apart
-  # (measured: 1 step, in at most 18 of 529200 samples; presumably the C runtimes'
-  # pow rounding a few gains differently in the last bit).
-  if [ -f "$run.wav" ]; then
-    sound="$("$compare" sound "$run.linux.wav" "$run.wav" "$run.linux.csv" "$run.csv" 1)" || fail "$name: $sound"
-    echo "   $name, sound: $sound"
-  fi
-  difference="$(sed -n 's/.*worst difference \([^ ]*\).*/\1/p' <<<"$result")"
-  worst="$(printf '%s\n%s\n' "$worst" "$difference $name" | sort -g | tail -1)"
-done
-echo "   worst difference of all: ${worst% *} (${worst#* })"
+# The same mixer on the same samples: up to the drift, at most one step apart
+# (measured: 1 step, in at most 18 of 529200 samples; presumably the C runtimes'
+# pow rounding a few gains differently in the last bit).
+"$root/tools/compare/check-runs.sh" "$linux" 1 "$work/runs" || fail "the state logs or the sound differ"
 
 step "3. every view in the shipped city, Windows against Linux"
 (cd "$work/pictures/linux" && "$replay_linux" "$scripts/every_view.txt")

@@ -19,4 +19,6 @@ double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+int Finish(int status) { return status; }
+
 }  // namespace replay

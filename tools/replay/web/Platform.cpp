@@ -4,6 +4,8 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
+
 namespace replay {
 
 void PrepareOutput() {}
@@ -14,5 +16,7 @@ std::filesystem::path ExecutablePath() { return {}; }
 HINSTANCE Instance() { return reinterpret_cast<HINSTANCE>(1); }
 
 double WallSeconds() { return emscripten_get_now() / 1000.0; }
+
+int Finish(int status) { std::exit(status); }
 
 }  // namespace replay

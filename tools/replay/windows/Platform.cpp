@@ -29,4 +29,6 @@ double WallSeconds() {
     return std::chrono::duration<double>(seam::WallClock::now().time_since_epoch()).count();
 }
 
+int Finish(int status) { return status; }
+
 }  // namespace replay
