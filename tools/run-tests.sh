@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test of Varnex (installing what is missing): the unit,
 # GL and end-to-end tests, the same suite under ASan and UBSan, a short run of
-# every fuzz target, the Windows cross-build, and the Windows build run under Wine.
+# every fuzz target, the Windows cross-build, the Windows build run under Wine, and
+# the browser build run in headless Chromium.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # cross-build (with zlib for our D3DX on Windows), loader benchmark peer, header check;
@@ -54,4 +55,8 @@ if [ -f "$root/cmake/mingw-w64.cmake" ]; then
   # varnex-replay.exe and the zip's varnex.exe run and held against the Linux build.
   "$root/tools/wine/run-stage.sh" "$root/build/test" "$root/build/windows" "$root/build/varnex-windows.zip"
 fi
+echo "== In the browser"
+# varnex-replay and the page built with emscripten, run in chromium-headless-shell and
+# held against the Linux build.
+"$root/tools/web/run-stage.sh" "$root/build/test" "$root/build/web"
 echo "All test stages passed"

@@ -5,8 +5,8 @@
 # difference of all; fails at the first run that differs more.
 #   check-runs.sh LINUX_BUILD MAX_STEPS FOLDER...
 set -euo pipefail
-replay="$1/tools/replay/varnex-replay"
-compare="$1/tools/compare/varnex-compare"
+replay="$(realpath "$1")/tools/replay/varnex-replay"
+compare="$(realpath "$1")/tools/compare/varnex-compare"
 max_steps="$2"
 shift 2
 cwd="$(mktemp -d)"  # where the Linux runs write their shots
@@ -17,8 +17,10 @@ fail() {
   exit 1
 }
 worst="0 none"
+declare -A linux_run
 runs=()
 for folder in "$@"; do
+  folder="$(realpath "$folder")"
   for ((n = 0; n < $(find "$folder" -maxdepth 1 -name '*.args' | wc -l); ++n)); do runs+=("$folder/$n"); done
 done
 for run in "${runs[@]}"; do
@@ -31,10 +33,22 @@ for run in "${runs[@]}"; do
       --timedemo | --empty-scene) name="$name ${argv[i]}" ;;
     esac
   done
-  for ((i = 0; i + 1 < ${#argv[@]}; ++i)); do
-    [ "${argv[i]}" != --wav ] || argv[i + 1]="$run.linux.wav"
+  # The Linux run, once for each different command (tests repeat some).
+  key=""
+  for ((i = 0; i < ${#argv[@]}; ++i)); do
+    case "${argv[i - 1]:-}" in
+      --wav) key+=" WAV" && argv[i]="$run.linux.wav" ;;
+      --settings) key+=" $(sha1sum <"${argv[i]}")" ;;
+      *) key+=" ${argv[i]}" ;;
+    esac
   done
-  (cd "$cwd" && "$replay" "${argv[@]}" >"$run.linux.csv" 2>/dev/null) || fail "$name: the Linux tool failed"
+  if [ -n "${linux_run[$key]:-}" ]; then
+    cp "${linux_run[$key]}.linux.csv" "$run.linux.csv"
+    [ ! -f "${linux_run[$key]}.linux.wav" ] || cp "${linux_run[$key]}.linux.wav" "$run.linux.wav"
+  else
+    (cd "$cwd" && "$replay" "${argv[@]}" >"$run.linux.csv" 2>/dev/null) || fail "$name: the Linux tool failed"
+    linux_run[$key]="$run"
+  fi
   result="$("$compare" logs "$run.linux.csv" "$run.csv")" || fail "$name: $result"
   echo "   $name: $result"
   if [ -f "$run.wav" ]; then

@@ -10,14 +10,18 @@ const browser = await launch();
 let status = 0;
 try {
   const page = await browser.newPage();
+  // A page that dies fails the run at once, not at the end of a wait.
+  const crashed = new Promise((_, reject) => page.on('error', () => reject(new Error('the page crashed'))));
+  crashed.catch(() => {});
+  const until = (wait) => Promise.race([wait, crashed]);
   await page.goto(url, {waitUntil: 'load'});
-  await page.waitForFunction(() => Module.vxwebReady, {timeout: 180000});
+  await until(page.waitForFunction(() => Module.vxwebReady, {timeout: 180000}));
   await page.evaluate((files) => files.forEach((f) => FS.unlink('/assets/' + f)), missing);
-  await page.click('#play');
+  await until(page.click('#play'));
   // The game reports while loading, before its first frame; a few frames more
   // leave time for anything reported later.
-  await page.waitForFunction(() => Module.vxwebFrames > 10 || !document.getElementById('ended').hidden,
-                             {timeout: 180000, polling: 100});
+  await until(page.waitForFunction(() => Module.vxwebFrames > 10 || !document.getElementById('ended').hidden,
+                                   {timeout: 180000, polling: 100}));
   const boxes = await page.$$eval('#message .box', (all) => all.map((box) =>
     'MessageBox: ' + box.querySelector('h2').textContent + ': ' + box.querySelector('pre').textContent.replace(/[\r\n]/g, ' ')));
   for (const line of boxes) console.log(line);

@@ -104,7 +104,7 @@ diff "$work/linux.txt" "$work/web.txt" || fail "the message panel differs from L
 sed 's/^/     /' "$work/web.txt"
 
 step "5. the page, played like a player"
-node "$root/tools/web/play.mjs" "$root/build/varnex-web" "$work/shots" | sed "s/^/   /" || fail "playing the page failed"
+node "$root/tools/web/play.mjs" "$root/build/varnex-web" "$work/shots" "$replay_linux" | sed "s/^/   /" || fail "playing the page failed"
 
 step "6. timedemo of drive_full_throttle.txt (shipped city)"
 on_linux="$("$replay_linux" --timedemo "$scripts/drive_full_throttle.txt")"
