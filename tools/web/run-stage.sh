@@ -6,7 +6,9 @@
 #   3. pictures of every view, in the car and on foot, pixel by pixel;
 #   4. what the game reports of missing models, broken sounds and no sound device,
 #      through the tool and in the page's message panel;
-#   5. the page played like a player: click, keys, a view key, Escape;
+#   5. the page played like a player: settings kept, click, keys, a view key, a
+#      drive saved, downloaded and played on Linux, Escape; the WebGL context
+#      taken away and given back;
 #   6. both timedemos of one script, side by side (printed, not asserted).
 #   tools/web/run-stage.sh [linux-build] [web-build]
 # Defaults: build/test (built already) and build/web (built here).
@@ -105,6 +107,8 @@ sed 's/^/     /' "$work/web.txt"
 
 step "5. the page, played like a player"
 node "$root/tools/web/play.mjs" "$root/build/varnex-web" "$work/shots" "$replay_linux" | sed "s/^/   /" || fail "playing the page failed"
+node "$root/tools/web/contextloss.mjs" "$root/build/varnex-web" "$work/shots" | sed "s/^/   /" ||
+  fail "the game did not come back from a lost WebGL context"
 
 step "6. timedemo of drive_full_throttle.txt (shipped city)"
 on_linux="$("$replay_linux" --timedemo "$scripts/drive_full_throttle.txt")"
