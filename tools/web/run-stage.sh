@@ -111,12 +111,6 @@ node "$root/tools/web/contextloss.mjs" "$root/build/varnex-web" "$work/shots" | 
   fail "the game did not come back from a lost WebGL context"
 
 step "6. timedemo of drive_full_throttle.txt (shipped city)"
-on_linux="$("$replay_linux" --timedemo "$scripts/drive_full_throttle.txt")"
-on_web="$("$replay_web" --timedemo "$scripts/drive_full_throttle.txt")"
-fps() { sed -n 's/.* s, \([0-9.]*\) fps.*/\1/p' <<<"$1"; }
-echo "   Linux:   $on_linux"
-echo "   browser: $on_web"
-awk -v l="$(fps "$on_linux")" -v w="$(fps "$on_web")" \
-  'BEGIN { if (l > 0) printf "   browser / Linux: %.2f\n", w / l }'
+"$root/tools/compare/timedemos.sh" Linux "$replay_linux" browser "$replay_web" "$scripts/drive_full_throttle.txt"
 
 echo "-- In the browser passed in $((SECONDS - start)) s"

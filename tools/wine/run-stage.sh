@@ -199,13 +199,8 @@ result="$("$compare" logs "$work/zip/Varnex/state.csv" "$work/zip/linux.csv")" |
 echo "   its drive ($(grep -c . "$drive") lines) played on Linux: $result"
 
 step "6. timedemo of drive_full_throttle.txt (shipped city)"
-on_linux="$("$replay_linux" --timedemo "$scripts/drive_full_throttle.txt")"
-on_wine="$("$wine" "$replay_exe" --timedemo "$scripts/drive_full_throttle.txt")"
-fps() { sed -n 's/.* s, \([0-9.]*\) fps.*/\1/p' <<<"$1"; }
-echo "   Linux:          $on_linux"
-echo "   Windows (Wine): $on_wine"
-awk -v l="$(fps "$on_linux")" -v w="$(fps "$on_wine")" \
-  'BEGIN { if (l > 0) printf "   Wine / Linux: %.2f\n", w / l }'
+VARNEX_WINE="$wine" VARNEX_REPLAY_EXE="$replay_exe" "$root/tools/compare/timedemos.sh" Linux "$replay_linux" \
+  "Windows (Wine)" "$root/tools/wine/replay.sh" "$scripts/drive_full_throttle.txt"
 
 step "7. every shared test file and every asset through our D3DX, Windows against Linux"
 # (What the loaders say of the broken test files goes to a file, shown on failure.)
