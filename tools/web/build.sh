@@ -13,4 +13,4 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" \
   -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-for target in "$@"; do cmake --build "$build" --target "$target" -j"$(nproc)"; done
+cmake --build "$build" --target "$@" -j"$(nproc)"

@@ -28,7 +28,7 @@ step() { echo "-- $* (at $((SECONDS - start)) s)"; }
 command -v npm >/dev/null || "$root/tools/install-deps.sh" npm
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 (cd "$root/tools/web" && npm ci --silent --no-audit --no-fund)
-"$root/tools/web/build.sh" "$web" varnex-replay
+"$root/tools/web/build.sh" "$web" varnex varnex-replay  # both at once: their links run side by side
 "$root/tools/package-web.sh" "$web" "$root/build/varnex-web" | tail -1
 
 work="$root/build/browser"
