@@ -26,11 +26,10 @@ bool g_started = false;
 
 uint32_t Now() { return static_cast<uint32_t>(Milliseconds()); }
 
-// Keys whose default action the page keeps: F12 (the browser's tools) and anything
-// with the system key (the desktop's own shortcuts).
-bool BrowserKeeps(const EmscriptenKeyboardEvent& key, uint8_t dik) {
-    return dik == 0 || dik == 0x58 /* F12 */ || key.metaKey;
-}
+// Keys whose default action the page keeps: those the game has no code for, and
+// anything with the system key (the desktop's own shortcuts). F12 is the game's
+// (it saves the drive): the browser's tools stay a menu or Ctrl+Shift+I away.
+bool BrowserKeeps(const EmscriptenKeyboardEvent& key, uint8_t dik) { return dik == 0 || key.metaKey; }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void*) {
     Event e{};
