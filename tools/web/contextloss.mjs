@@ -18,7 +18,7 @@ let failed = false;
 const fail = (message) => { console.log('FAIL: ' + message); failed = true; };
 const check = (ok, message) => { if (!ok) throw new Error(message); };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const errors = [];
+const errors = [], exceptions = [];
 try {
   const page = await browser.newPage();
   await page.setViewport({width: 1024, height: 900});
@@ -26,7 +26,7 @@ try {
     if (process.env.VARNEX_WEB_LOG) console.log('console: ' + m.text());
     if (m.type() === 'error') errors.push(m.text());
   });
-  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('pageerror', (e) => exceptions.push(e.message));
 
   await page.goto(url, {waitUntil: 'load'});
   await page.waitForFunction(() => Module.vxwebReady, {timeout: 600000});
@@ -99,6 +99,8 @@ try {
   const changed = await differing(before, after);
   log(`after the restore: ${changed} of ${800 * (600 - top)} pixels differ from before by more than 8 levels`);
   check(changed === 0, 'the picture after the restore is not the one from before');
+  // The game's stderr is the console's errors: nothing said up to here.
+  check(errors.length === 0, 'said while the context was away or after: ' + errors.join(' / '));
 
   // The game goes on as before: it drives, and Escape ends it.
   await page.keyboard.down('ArrowUp');
@@ -112,7 +114,7 @@ try {
 } catch (e) {
   fail(e.message);
 } finally {
-  for (const e of errors) fail('page: ' + e);
+  for (const e of exceptions) fail('page: ' + e);
   await browser.close();
   server.close();
 }
