@@ -32,7 +32,7 @@ const outputs = [];  // host paths copied back after it
 if (script && fs.existsSync(resolve(script))) {
   inputs.push(resolve(script));
   for (const line of fs.readFileSync(resolve(script), 'latin1').split('\n')) {
-    const words = line.trim().split(/\s+/);
+    const words = line.replace(/#.*/, '').trim().split(/\s+/);
     if (words[1] === 'shot' && words.length === 3) outputs.push(resolve(words[2]));
   }
 }
