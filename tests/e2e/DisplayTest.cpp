@@ -69,10 +69,15 @@ TEST_F(DisplayE2E, ALostContextComesBackEmptyAndEverythingIsMadeAgain) {
     ReplayRun lost = RunReplay("drive_chase_context.txt", "", "--resources", m_dir);
     ASSERT_EQ(lost.status, 0) << lost.errors;
     EXPECT_EQ(lost.rows, m_base.rows);
-    // Nothing drawn while the context was away; after it, every texture, buffer and
-    // program made again from what the device kept: the very picture of the drive
-    // that never lost it.
-    EXPECT_EQ(Shot("context60.png").rgba, Shot("context59.png").rgba);
+    // Nothing drawn while the context was away (the back buffer still holds the
+    // frame before, or, in a browser, which takes the buffer with the context, is
+    // empty); after it, every texture, buffer and program made again from what the
+    // device kept: the very picture of the drive that never lost it.
+    const Picture during = Shot("context60.png");
+    bool empty = true;
+    for (size_t i = 0; i + 2 < during.rgba.size(); i += 4)
+        empty = empty && during.rgba[i] == 0 && during.rgba[i + 1] == 0 && during.rgba[i + 2] == 0;
+    EXPECT_TRUE(during.rgba == Shot("context59.png").rgba || empty);
     EXPECT_EQ(Shot("context80.png").rgba, Shot("chase80.png").rgba);
     EXPECT_EQ(lost.resources, m_base.resources);
 }
