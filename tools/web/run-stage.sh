@@ -43,7 +43,8 @@ export SDL_VIDEODRIVER=offscreen VARNEX_WEB_BUILD="$web"
 # One browser for every replay of the stage (each saves a browser's start).
 node "$root/tools/web/keep-browser.mjs" >"$work/browser" &
 keeper=$!
-trap 'kill "$keeper" 2>/dev/null || true' EXIT
+halves=()
+trap 'kill "$keeper" "${halves[@]}" 2>/dev/null || true' EXIT
 for _ in $(seq 600); do
   [ -s "$work/browser" ] || ! kill -0 "$keeper" 2>/dev/null && break
   sleep 0.1
@@ -55,7 +56,6 @@ step "1. end-to-end tests through varnex-replay in the browser"
 # Every end-to-end test, with the Linux expectations, in two halves at once: much
 # of a run's time is the page's start, spent waiting.
 shards=2
-halves=()
 for ((i = 0; i < shards; ++i)); do
   mkdir -p "$work/runs/$i"
   GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i VARNEX_E2E_REPLAY="$replay_web" VARNEX_WEB_RUNS="$work/runs/$i" \
