@@ -33,7 +33,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 work="$root/build/browser"
 rm -rf "$work"
-mkdir -p "$work/runs" "$work/pictures/linux" "$work/pictures/web" "$work/missing" "$work/shots"
+mkdir -p "$work/runs" "$work/pictures/linux" "$work/pictures/web" "$work/shots"
 replay_linux="$linux/tools/replay/varnex-replay"
 replay_web="$root/tools/web/replay.sh"
 compare="$linux/tools/compare/varnex-compare"
@@ -81,27 +81,10 @@ for view in 0 1 2 3 4 5 6 7 8; do
 done
 
 step "4. missing models, broken sounds, no sound device: the same report in both builds"
-cp -R "$root/assets/maps" "$root/assets/objets" "$work/missing/"
-ln -s "$root/assets/textures" "$work/missing/textures"
-ln -s "$root/assets/sounds" "$work/missing/sounds"
-gone=(objets/cars/mycar.x objets/city/shop.x)
-for f in "${gone[@]}"; do rm "$work/missing/$f"; done
-same_report() {  # the replay's arguments before the script
-  "$replay_linux" "$@" "$scripts/escape.txt" 2>"$work/linux.txt" >/dev/null || fail "$*: Linux failed"
-  "$replay_web" "$@" "$scripts/escape.txt" 2>"$work/web.txt" >/dev/null || fail "$*: the browser failed"
-  [ -s "$work/linux.txt" ] || fail "$*: nothing reported on Linux"
-  diff "$work/linux.txt" "$work/web.txt" || fail "$*: the reports differ"
-  sed 's/^/     /' "$work/web.txt"
-}
-echo "   missing models:"
-same_report --root "$work/missing"
-echo "   broken sounds:"
-same_report --root "$root/tests/e2e/roots/bad_sounds"
-echo "   no sound device:"
-same_report --no-sound --root "$root/tests/e2e/roots/open"
+"$root/tools/compare/same-reports.sh" "$replay_linux" "$replay_web" "$work/reports" || fail "the reports differ"
 echo "   missing models, in the page's message panel:"
-grep '^MessageBox: ' <("$replay_linux" --root "$work/missing" "$scripts/escape.txt" 2>&1 >/dev/null) >"$work/linux.txt"
-node "$root/tools/web/message.mjs" "$root/build/varnex-web" "${gone[@]}" >"$work/web.txt" || fail "the page showed no message"
+grep '^MessageBox: ' <("$replay_linux" --root "$work/reports/missing" "$scripts/escape.txt" 2>&1 >/dev/null) >"$work/linux.txt"
+node "$root/tools/web/message.mjs" "$root/build/varnex-web" objets/cars/mycar.x objets/city/shop.x >"$work/web.txt" || fail "the page showed no message"
 diff "$work/linux.txt" "$work/web.txt" || fail "the message panel differs from Linux's message boxes"
 sed 's/^/     /' "$work/web.txt"
 

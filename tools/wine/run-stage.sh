@@ -21,8 +21,8 @@ start=$SECONDS
 "$root/tools/install-deps.sh" wine64 wine xvfb xdotool unzip
 
 work="$root/build/wine"
-rm -rf "$work/runs" "$work/pictures" "$work/missing" "$work/zip"
-mkdir -p "$work/runs" "$work/pictures/linux" "$work/pictures/windows" "$work/missing" "$work/zip"
+rm -rf "$work/runs" "$work/pictures" "$work/reports" "$work/zip"
+mkdir -p "$work/runs" "$work/pictures/linux" "$work/pictures/windows" "$work/zip"
 replay_linux="$linux/tools/replay/varnex-replay"
 replay_exe="$windows/tools/replay/varnex-replay.exe"
 compare="$linux/tools/compare/varnex-compare"
@@ -121,23 +121,8 @@ for view in 0 1 2 3 4 5 6 7 8; do
 done
 
 step "4. missing models, broken sounds, no sound device: the same report on both builds"
-cp -R "$root/assets/maps" "$root/assets/objets" "$work/missing/"
-ln -s "$root/assets/textures" "$work/missing/textures"
-ln -s "$root/assets/sounds" "$work/missing/sounds"
-rm "$work/missing/objets/cars/mycar.x" "$work/missing/objets/city/shop.x"
-same_report() {  # the replay's arguments before the script
-  "$replay_linux" "$@" "$scripts/escape.txt" 2>"$work/missing/linux.txt" >/dev/null || fail "$*: Linux failed"
-  "$wine" "$replay_exe" "$@" "$scripts/escape.txt" 2>"$work/missing/windows.txt" >/dev/null || fail "$*: Windows failed"
-  [ -s "$work/missing/linux.txt" ] || fail "$*: nothing reported on Linux"
-  diff "$work/missing/linux.txt" "$work/missing/windows.txt" || fail "$*: the reports differ"
-  sed 's/^/     /' "$work/missing/windows.txt"
-}
-echo "   missing models:"
-same_report --root "$work/missing"
-echo "   broken sounds:"
-same_report --root "$root/tests/e2e/roots/bad_sounds"
-echo "   no sound device:"
-same_report --no-sound --root "$root/tests/e2e/roots/open"
+VARNEX_WINE="$wine" VARNEX_REPLAY_EXE="$replay_exe" "$root/tools/compare/same-reports.sh" "$replay_linux" \
+  "$root/tools/wine/replay.sh" "$work/reports" || fail "the reports differ"
 
 step "5. varnex.exe from the zip, with real key presses; its drive played on Linux"
 unzip -q "$zip" -d "$work/zip"
